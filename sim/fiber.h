@@ -1,0 +1,10 @@
+// The script's own context: the simulator runs the plugin's script on a fiber
+// and switches to it for each frame, single-threaded and deterministic.
+#pragma once
+
+// Prepares a fiber that will run `entry`; false when it could not be made.
+bool createScriptFiber(void (*entry)());
+// Runs the fiber until it next yields. Called from the simulator's loop.
+void resumeScriptFiber();
+// Gives control back to the simulator's loop. Called on the fiber.
+void yieldScriptFiber();

@@ -1,0 +1,35 @@
+#include "sim/fiber.h"
+
+#include <cstdlib>
+#include <ucontext.h>
+
+namespace {
+
+constexpr std::size_t stackSize = 1 << 20;
+
+ucontext_t simulatorContext;
+ucontext_t scriptContext;
+void (*scriptEntry)() = nullptr;
+
+void runScript() {
+    scriptEntry();
+    // A script that returns has nothing left to run: park on the simulator.
+    for (;;) yieldScriptFiber();
+}
+
+} // namespace
+
+bool createScriptFiber(void (*entry)()) {
+    void *stack = std::malloc(stackSize); // lives as long as the process
+    if (stack == nullptr || getcontext(&scriptContext) != 0) return false;
+    scriptEntry = entry;
+    scriptContext.uc_stack.ss_sp = stack;
+    scriptContext.uc_stack.ss_size = stackSize;
+    scriptContext.uc_link = nullptr;
+    makecontext(&scriptContext, runScript, 0);
+    return true;
+}
+
+void resumeScriptFiber() { swapcontext(&simulatorContext, &scriptContext); }
+
+void yieldScriptFiber() { swapcontext(&scriptContext, &simulatorContext); }

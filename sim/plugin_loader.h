@@ -1,0 +1,25 @@
+// Loads the plugin with the platform's own loader, so that its statics are
+// constructed as on a real load, and calls its entry point as the loader would.
+#pragma once
+
+#include "host/host_primitives.h"
+
+#include <string>
+
+using PluginEntry = BOOL(KORVANE_WINAPI *)(HINSTANCE module, DWORD reason, LPVOID reserved);
+
+struct LoadedPlugin {
+    HINSTANCE module = nullptr;
+    PluginEntry entry = nullptr;
+};
+
+// An absolute form of `path`, so that it still names the same file after the
+// simulator changes directory.
+std::string absolutePath(const std::string &path);
+
+// The plugin built beside the running program.
+std::string defaultPluginPath();
+
+bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error);
+
+bool changeDirectory(const std::string &path, std::string &error);

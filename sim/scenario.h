@@ -1,0 +1,39 @@
+// A drive scenario: one frame a line, each line the word "frame" and
+// name=value fields. Fields persist into later frames until set again, except
+// pad and tapped, which hold for their own frame only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the simulated world answers throughout one frame.
+struct WorldState {
+    std::int32_t character = 1;
+    std::int32_t vehicle = 0;
+    std::int32_t inVehicle = 0;
+    float speed = 0.0f;
+    std::int32_t stopped = 0;
+    std::vector<std::int32_t> heldKeys;
+    std::vector<std::int32_t> tappedKeys; // this frame only
+    std::vector<std::int32_t> padControls; // of input group 2, this frame only
+};
+
+// One frame line: it stands for `repeat` frames in a row.
+struct FrameLine {
+    WorldState world;
+    std::optional<std::uint32_t> tick; // unset: the previous frame's plus 16
+    std::uint32_t repeat = 1;
+};
+
+struct Scenario {
+    std::vector<FrameLine> lines;
+};
+
+// Parses scenario text. On a malformed line returns false and sets `error` to
+// a message that names the line ("LINE: what is wrong").
+bool parseScenario(const std::string &text, Scenario &scenario, std::string &error);
+
+inline constexpr std::uint32_t firstFrameTick = 100000;
+inline constexpr std::uint32_t frameTickStep = 16;

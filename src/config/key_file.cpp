@@ -1,0 +1,130 @@
+#include "config/key_file.h"
+
+#include <cstring>
+#include <fstream>
+#include <istream>
+
+void scanNumberByte(NumberScan &scan, unsigned char byte) {
+    using Phase = NumberScan::Phase;
+    const bool digit = byte >= '0' && byte <= '9';
+    switch (scan.phase) {
+    case Phase::LeadingSpace:
+        if (byte == ' ' || (byte >= '\t' && byte <= '\r')) return;
+        if (byte == '+' || byte == '-') {
+            scan.negative = byte == '-';
+            scan.phase = Phase::AfterSign;
+            return;
+        }
+        break;
+    case Phase::AfterSign:
+    case Phase::Digits:
+        break;
+    case Phase::Done:
+        return;
+    }
+    if (!digit) {
+        scan.phase = Phase::Done;
+        return;
+    }
+    scan.phase = Phase::Digits;
+    scan.sawDigit = true;
+    if (!scan.outOfRange) {
+        scan.magnitude = scan.magnitude * 10 + (byte - '0');
+        scan.outOfRange = scan.magnitude > 2147483648;
+    }
+}
+
+bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
+    const std::int64_t limit = scan.negative ? 2147483648 : 2147483647;
+    if (!scan.sawDigit || scan.outOfRange || scan.magnitude > limit) return false;
+    value = static_cast<std::int32_t>(scan.negative ? -scan.magnitude : scan.magnitude);
+    return true;
+}
+
+namespace {
+
+void noteNameEndingHere(KeyFileScan &scan) {
+    // Only names earlier in the table than the one already found can matter.
+    for (std::size_t i = 0; i < scan.firstName; ++i) {
+        const std::size_t length = std::strlen(keyNames[i].name);
+        if (length <= scan.tailLength &&
+            std::memcmp(scan.tail + scan.tailLength - length, keyNames[i].name, length) == 0) {
+            scan.firstName = i;
+            return;
+        }
+    }
+}
+
+void endLine(KeyFileScan &scan, KeyBindings &bindings) {
+    if (scan.firstName < keyNameCount) {
+        std::int32_t value = 0;
+        if (scannedNumber(scan.sawEquals ? scan.afterEquals : scan.fromLineStart, value))
+            bindings.*keyNames[scan.firstName].field = value;
+    }
+    const bool ended = scan.fileEnded;
+    scan = KeyFileScan{};
+    scan.fileEnded = ended;
+}
+
+void scanLineByte(KeyFileScan &scan, char byte) {
+    scan.lineHasBytes = true;
+
+    if (scan.tailLength == KeyFileScan::longestKeyName) {
+        std::memmove(scan.tail, scan.tail + 1, KeyFileScan::longestKeyName - 1);
+        --scan.tailLength;
+    }
+    scan.tail[scan.tailLength++] = byte;
+    if (scan.firstName > 0) noteNameEndingHere(scan);
+
+    const auto unsignedByte = static_cast<unsigned char>(byte);
+    if (scan.sawEquals)
+        scanNumberByte(scan.afterEquals, unsignedByte);
+    else if (byte == '=')
+        scan.sawEquals = true;
+    else
+        scanNumberByte(scan.fromLineStart, unsignedByte);
+}
+
+} // namespace
+
+void scanKeyFileBytes(KeyFileScan &scan, KeyBindings &bindings, const char *bytes,
+                      std::size_t count) {
+    for (std::size_t i = 0; i < count && !scan.fileEnded; ++i) {
+        const char byte = bytes[i];
+        if (byte == '\n') {
+            endLine(scan, bindings);
+        } else if (byte == '\x1a') {
+            scan.fileEnded = true;
+            finishKeyFile(scan, bindings);
+        } else {
+            scanLineByte(scan, byte);
+        }
+    }
+}
+
+void finishKeyFile(KeyFileScan &scan, KeyBindings &bindings) {
+    if (scan.lineHasBytes) endLine(scan, bindings);
+}
+
+void readKeyBindings(std::istream &in, KeyBindings &bindings) {
+    // istream::read, not the buffer's sgetn: a read error (a directory, a
+    // failing disk) then only sets the stream's bad flag instead of throwing.
+    KeyFileScan scan;
+    char buffer[4096];
+    while (!scan.fileEnded && in) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        scanKeyFileBytes(scan, bindings, buffer, static_cast<std::size_t>(got));
+    }
+    finishKeyFile(scan, bindings);
+}
+
+bool readKeyFile(const char *path, KeyBindings &bindings) {
+    std::ifstream file(path, keyFileMode);
+    if (!file.is_open()) return false;
+    readKeyBindings(file, bindings);
+    return true;
+}
+
+void loadKeyBindings(KeyBindings &bindings) { readKeyFile(keyFileName, bindings); }

@@ -1,0 +1,55 @@
+// The seven primitives the plugin takes from the world around it: five from the
+// script host, two from the operating system. This header is the only place
+// that knows which platform the plugin is built for.
+//
+// On Windows they are DLL imports: the host's five under their C++ names (so
+// the decorated names match the host's exports), the two system calls as C.
+// On Linux the plugin is a shared library that leaves the same symbols
+// undefined, and whatever loads it (the simulator) supplies them.
+#pragma once
+
+#include <cstdint>
+
+// The stand-in host that the tests build defines KORVANE_HOST_IMPORT itself
+// to export these same declarations.
+#if defined(_WIN32)
+#ifndef KORVANE_HOST_IMPORT
+#define KORVANE_HOST_IMPORT __declspec(dllimport)
+#endif
+#define KORVANE_WINAPI __stdcall
+#define KORVANE_EXPORT __declspec(dllexport)
+// Windows' own spellings, so the decorated names come out as the host's.
+using DWORD = unsigned long;
+#else
+#ifndef KORVANE_HOST_IMPORT
+#define KORVANE_HOST_IMPORT
+#endif
+#define KORVANE_WINAPI
+#define KORVANE_EXPORT __attribute__((visibility("default")))
+// DWORD is 32 bits on Windows; unsigned long is 64 bits on Linux.
+using DWORD = std::uint32_t;
+#endif
+
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__ *;
+using BOOL = int;
+using UINT64 = unsigned long long;
+using LPVOID = void *;
+
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD DLL_THREAD_ATTACH = 2;
+constexpr DWORD DLL_THREAD_DETACH = 3;
+
+using ScriptFunction = void (*)();
+
+KORVANE_HOST_IMPORT void scriptRegister(HINSTANCE module, ScriptFunction script);
+KORVANE_HOST_IMPORT void scriptWait(DWORD milliseconds);
+KORVANE_HOST_IMPORT void nativeInit(UINT64 hash);
+KORVANE_HOST_IMPORT void nativePush64(UINT64 value);
+KORVANE_HOST_IMPORT UINT64 *nativeCall();
+
+extern "C" {
+KORVANE_HOST_IMPORT short KORVANE_WINAPI GetAsyncKeyState(int virtualKey);
+KORVANE_HOST_IMPORT DWORD KORVANE_WINAPI GetTickCount();
+}
