@@ -43,12 +43,40 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
 
 namespace {
 
-void noteNameEndingHere(KeyFileScan &scan) {
+constexpr std::size_t nameLength(const char *name) {
+    std::size_t length = 0;
+    while (name[length] != '\0') ++length;
+    return length;
+}
+
+// For each byte, the names (one bit each, by index) that end in it: only
+// those can be completed by that byte, and most bytes complete none.
+struct NameEnds {
+    std::uint8_t mask[256] = {};
+    constexpr NameEnds() {
+        for (std::size_t i = 0; i < keyNameCount; ++i) {
+            const char *name = keyNames[i].name;
+            mask[static_cast<unsigned char>(name[nameLength(name) - 1])] |=
+                static_cast<std::uint8_t>(1u << i);
+        }
+    }
+};
+constexpr NameEnds nameEnds;
+static_assert(keyNameCount <= 8, "one bit per name");
+
+bool tailEndsWith(const KeyFileScan &scan, const char *name) {
+    const std::size_t length = nameLength(name);
+    if (length > scan.tailCount) return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (scan.tail[(scan.tailEnd - 1 - k) & (KeyFileScan::tailSize - 1)] != name[length - 1 - k])
+            return false;
+    return true;
+}
+
+void noteNameEndingHere(KeyFileScan &scan, unsigned mask) {
     // Only names earlier in the table than the one already found can matter.
     for (std::size_t i = 0; i < scan.firstName; ++i) {
-        const std::size_t length = std::strlen(keyNames[i].name);
-        if (length <= scan.tailLength &&
-            std::memcmp(scan.tail + scan.tailLength - length, keyNames[i].name, length) == 0) {
+        if ((mask & (1u << i)) != 0 && tailEndsWith(scan, keyNames[i].name)) {
             scan.firstName = i;
             return;
         }
@@ -67,16 +95,14 @@ void endLine(KeyFileScan &scan, KeyBindings &bindings) {
 }
 
 void scanLineByte(KeyFileScan &scan, char byte) {
+    const auto unsignedByte = static_cast<unsigned char>(byte);
     scan.lineHasBytes = true;
 
-    if (scan.tailLength == KeyFileScan::longestKeyName) {
-        std::memmove(scan.tail, scan.tail + 1, KeyFileScan::longestKeyName - 1);
-        --scan.tailLength;
-    }
-    scan.tail[scan.tailLength++] = byte;
-    if (scan.firstName > 0) noteNameEndingHere(scan);
+    scan.tail[scan.tailEnd] = byte;
+    scan.tailEnd = (scan.tailEnd + 1) & (KeyFileScan::tailSize - 1);
+    if (scan.tailCount < KeyFileScan::tailSize) ++scan.tailCount;
+    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0) noteNameEndingHere(scan, mask);
 
-    const auto unsignedByte = static_cast<unsigned char>(byte);
     if (scan.sawEquals)
         scanNumberByte(scan.afterEquals, unsignedByte);
     else if (byte == '=')

@@ -1,0 +1,281 @@
+#include "recording_host.h"
+#include "transmission/gearbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int clutch = 16, first = 49, second = 50, third = 51, fourth = 52, w = 0x57;
+
+KeyBindings usualKeys() {
+    KeyBindings keys;
+    keys.Clutch = clutch;
+    keys.FirstGear = first;
+    keys.SecondGear = second;
+    keys.ThirdGear = third;
+    keys.FourthGear = fourth;
+    return keys;
+}
+
+TransmissionState inGear(Gear gear) {
+    TransmissionState state;
+    state.gear = gear;
+    return state;
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(Gearbox, PassCallByCallInSecondWithWHeldBelowTheFloor) {
+    RecordingHost host;
+    host.speed = 5.0f;
+    host.heldKeys = {w};
+    TransmissionState state = inGear(Gear::Second);
+    state.clutchHeld = true; // stale from an earlier pass: the poll must overwrite it
+    gearboxTick(host, usualKeys(), state);
+
+    const Calls expected = {
+        "isKeyDown 16 -> 0",
+        "playerCharacter -> 1",
+        "isCharacterInAnyVehicle 1 0 -> 1",
+        "playerCharacter -> 1",
+        "vehicleCharacterIsUsing 1 -> 7",
+        "entitySpeed 7 -> 5",
+        "beginSubtitle \"STRING\"",
+        "addSubtitleText \"Gear: 2\"",
+        "endSubtitle 2500 1",
+        "playerCharacter -> 1",
+        "vehicleCharacterIsUsing 1 -> 7",
+        "setEntityMaxSpeed 7 25",
+        "isKeyDown 49 -> 0",
+        "isKeyDown 50 -> 0",
+        "isKeyDown 51 -> 0",
+        "isKeyDown 52 -> 0",
+        "isControlJustPressed 2 208 -> 0",
+        "isKeyDown 87 -> 1",
+        "playerCharacter -> 1",
+        "vehicleCharacterIsUsing 1 -> 7",
+        "setVehicleEngineOn 7 0 0",
+        "playerCharacter -> 1",
+        "vehicleCharacterIsUsing 1 -> 7",
+        "isVehicleStopped 7 -> 0",
+    };
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_FALSE(state.clutchHeld);
+    EXPECT_EQ(state.gear, Gear::Second);
+}
+
+TEST(Gearbox, OnFootPollsTheClutchAndDoesNothingElse) {
+    RecordingHost host;
+    host.inVehicle = 0;
+    host.heldKeys = {clutch, second, w};
+    TransmissionState state;
+    gearboxTick(host, usualKeys(), state);
+
+    const Calls expected = {"isKeyDown 16 -> 1", "playerCharacter -> 1",
+                            "isCharacterInAnyVehicle 1 0 -> 0"};
+    EXPECT_EQ(host.calls, expected);
+    EXPECT_TRUE(state.clutchHeld);
+    EXPECT_EQ(state.gear, Gear::First);
+}
+
+TEST(Gearbox, NoticeAndCapFollowTheGearOfEachRow) {
+    const struct {
+        Gear gear;
+        const char *notice;
+        const char *cap;
+    } rows[] = {
+        {Gear::First, "addSubtitleText \"Gear: 1\"", "setEntityMaxSpeed 7 12"},
+        {Gear::Second, "addSubtitleText \"Gear: 2\"", "setEntityMaxSpeed 7 25"},
+        {Gear::Third, "addSubtitleText \"Gear: 3\"", "setEntityMaxSpeed 7 46"},
+        {Gear::Fourth, "addSubtitleText \"Gear: 4\"", "setEntityMaxSpeed 7 9999"},
+    };
+    for (const auto &row : rows) {
+        RecordingHost host;
+        host.speed = 100.0f;
+        TransmissionState state = inGear(row.gear);
+        gearboxTick(host, usualKeys(), state);
+        EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{row.notice});
+        EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{row.cap});
+    }
+}
+
+// One engaged pass in a vehicle, and what it left behind.
+struct GearCase {
+    const char *name;
+    Gear start;
+    std::set<std::int32_t> held;
+    KeyBindings keys;
+    Gear gear;        // afterwards
+    std::size_t waits; // of 75 ms
+};
+
+TEST(Gearbox, GearSelection) {
+    KeyBindings unbound;
+    KeyBindings sameCode = usualKeys();
+    sameCode.ThirdGear = second;
+    KeyBindings clutchOnGearKey = usualKeys();
+    clutchOnGearKey.Clutch = third;
+
+    const GearCase cases[] = {
+        {"clutch and gear key in one pass", Gear::First, {clutch, third}, usualKeys(), Gear::Third, 1},
+        {"gear key without clutch", Gear::First, {fourth}, usualKeys(), Gear::First, 0},
+        {"clutch alone", Gear::Second, {clutch}, usualKeys(), Gear::Second, 0},
+        {"any gear from any gear", Gear::Fourth, {clutch, first}, usualKeys(), Gear::First, 1},
+        {"reselecting the same gear still waits", Gear::Second, {clutch, second}, usualKeys(),
+         Gear::Second, 1},
+        {"two gear keys: the earlier wins", Gear::First, {clutch, fourth, second}, usualKeys(),
+         Gear::Second, 1},
+        {"two gears on one code: the earlier", Gear::First, {clutch, second}, sameCode, Gear::Second, 1},
+        {"clutch on a gear key selects it alone", Gear::First, {third}, clutchOnGearKey, Gear::Third, 1},
+        {"everything unbound stays in first", Gear::First, {0, clutch, second}, unbound, Gear::First, 0},
+    };
+    for (const GearCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        host.speed = 100.0f;
+        host.heldKeys = c.held;
+        TransmissionState state = inGear(c.start);
+        gearboxTick(host, c.keys, state);
+        EXPECT_EQ(state.gear, c.gear);
+        EXPECT_EQ(host.callsStartingWith("scriptWait").size(), c.waits);
+        for (const std::string &wait : host.callsStartingWith("scriptWait")) EXPECT_EQ(wait, "scriptWait 75");
+    }
+}
+
+TEST(Gearbox, WithTheClutchUpAllFourKeysArePolledAndNoneTaken) {
+    RecordingHost host;
+    host.heldKeys = {first, second, third, fourth};
+    host.speed = 100.0f;
+    TransmissionState state = inGear(Gear::Third);
+    gearboxTick(host, usualKeys(), state);
+    const Calls polls = {"isKeyDown 16 -> 0", "isKeyDown 49 -> 1", "isKeyDown 50 -> 1",
+                         "isKeyDown 51 -> 1", "isKeyDown 52 -> 1"};
+    EXPECT_EQ(host.callsStartingWith("isKeyDown"), polls);
+    EXPECT_EQ(state.gear, Gear::Third);
+    EXPECT_TRUE(host.callsStartingWith("scriptWait").empty());
+}
+
+TEST(Gearbox, SelectionStopsPollingAndNewGearShowsOnlyNextPass) {
+    RecordingHost host;
+    host.heldKeys = {clutch, second, third};
+    host.speed = 30.0f;
+    TransmissionState state;
+    gearboxTick(host, usualKeys(), state);
+    EXPECT_TRUE(host.callsStartingWith("isKeyDown 51").empty());
+    EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 1\""});
+
+    host.calls.clear();
+    host.heldKeys.clear();
+    gearboxTick(host, usualKeys(), state);
+    EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 2\""});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 25"});
+}
+
+// The stall rules: how many engine-offs one pass issues.
+struct StallCase {
+    const char *name;
+    Gear gear;
+    float speed;
+    std::int32_t stopped;
+    bool wHeld;
+    bool padAccelerate;
+    std::size_t engineOffs;
+};
+
+TEST(Gearbox, StallRules) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const StallCase cases[] = {
+        {"second below the floor with W", Gear::Second, 5.0f, 0, true, false, 1},
+        {"exactly at the floor counts", Gear::Second, 9.0f, 0, true, false, 1},
+        {"just above the floor", Gear::Second, 9.01f, 0, true, false, 0},
+        {"below the floor without accelerating", Gear::Second, 5.0f, 0, false, false, 0},
+        {"pad accelerate control counts", Gear::Third, 20.0f, 0, false, true, 1},
+        {"third at 22", Gear::Third, 22.0f, 0, true, false, 1},
+        {"fourth at 43", Gear::Fourth, 43.0f, 0, true, false, 1},
+        {"fourth above its floor", Gear::Fourth, 44.0f, 0, true, false, 0},
+        {"a speed that is not a number is at every floor", Gear::Fourth, nan, 0, true, false, 1},
+        {"first has no floor", Gear::First, 0.0f, 0, true, false, 0},
+        {"first at a standstill", Gear::First, 0.0f, 1, true, false, 0},
+        {"second stopped: both rules fire", Gear::Second, 0.0f, 1, true, false, 2},
+        {"stopped above the floor: standstill rule alone", Gear::Third, 30.0f, 1, true, false, 1},
+        {"stopped without accelerating", Gear::Second, 0.0f, 1, false, false, 0},
+    };
+    for (const StallCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        host.speed = c.speed;
+        host.stopped = c.stopped;
+        if (c.wHeld) host.heldKeys.insert(w);
+        if (c.padAccelerate) host.padControls.insert(208);
+        TransmissionState state = inGear(c.gear);
+        gearboxTick(host, usualKeys(), state);
+        const Calls offs = host.callsStartingWith("setVehicleEngineOn");
+        EXPECT_EQ(offs.size(), c.engineOffs);
+        for (const std::string &off : offs) EXPECT_EQ(off, "setVehicleEngineOn 7 0 0");
+    }
+}
+
+TEST(Gearbox, AccelerateAsksThePadFirstAndTheKeyOnlyWhenThePadSaysNo) {
+    RecordingHost host;
+    host.padControls = {208};
+    EXPECT_TRUE(accelerateRequested(host));
+    EXPECT_EQ(host.calls, Calls{"isControlJustPressed 2 208 -> 1"});
+
+    host.calls.clear();
+    host.padControls.clear();
+    host.heldKeys = {w};
+    EXPECT_TRUE(accelerateRequested(host));
+    EXPECT_EQ(host.calls, (Calls{"isControlJustPressed 2 208 -> 0", "isKeyDown 87 -> 1"}));
+
+    host.heldKeys.clear();
+    EXPECT_FALSE(accelerateRequested(host));
+}
+
+TEST(Gearbox, StandstillRuleAsksAccelerateAfresh) {
+    RecordingHost host;
+    host.speed = 0.0f;
+    host.stopped = 1;
+    host.heldKeys = {w};
+    TransmissionState state = inGear(Gear::Second);
+    gearboxTick(host, usualKeys(), state);
+    EXPECT_EQ(host.callsStartingWith("isControlJustPressed 2 208").size(), 2u);
+    EXPECT_EQ(host.callsStartingWith("isKeyDown 87").size(), 2u);
+}
+
+TEST(Gearbox, FourthFromFirstJudgesTheOldSpeedAgainstTheNewFloor) {
+    RecordingHost host;
+    host.speed = 11.0f;
+    host.heldKeys = {clutch, fourth, w};
+    // The world moves on during the wait; the pass keeps the speed it read.
+    host.onWait = [&](std::uint32_t) {
+        host.speed = 60.0f;
+        host.vehicle = 8;
+    };
+    TransmissionState state;
+    gearboxTick(host, usualKeys(), state);
+
+    EXPECT_EQ(state.gear, Gear::Fourth);
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 12"});
+    EXPECT_EQ(host.callsStartingWith("entitySpeed").size(), 1u);
+    // After the wait the in-vehicle test is not repeated and the new handle is used.
+    EXPECT_EQ(host.callsStartingWith("setVehicleEngineOn"), Calls{"setVehicleEngineOn 8 0 0"});
+    EXPECT_EQ(host.callsStartingWith("isCharacterInAnyVehicle").size(), 1u);
+}
+
+TEST(Gearbox, HandlesAreAskedAfreshAtEveryUse) {
+    RecordingHost host;
+    host.speed = 0.0f;
+    host.stopped = 1;
+    host.heldKeys = {w};
+    TransmissionState state = inGear(Gear::Second);
+    gearboxTick(host, usualKeys(), state);
+    // speed, cap, two engine-offs and the standstill test: five vehicle asks,
+    // plus the in-vehicle test's own character.
+    EXPECT_EQ(host.callsStartingWith("vehicleCharacterIsUsing").size(), 5u);
+    EXPECT_EQ(host.callsStartingWith("playerCharacter").size(), 6u);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "config/key_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A string of every byte of a literal, NULs included.
+template <std::size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
+
+KeyBindings read(const std::string &content) {
+    std::istringstream in(content);
+    KeyBindings bindings;
+    readKeyBindings(in, bindings);
+    return bindings;
+}
+
+// Feeds the bytes one at a time, so that every name and number straddles a
+// chunk boundary somewhere.
+KeyBindings readByteByByte(const std::string &content) {
+    KeyFileScan scan;
+    KeyBindings bindings;
+    for (char byte : content) scanKeyFileBytes(scan, bindings, &byte, 1);
+    finishKeyFile(scan, bindings);
+    return bindings;
+}
+
+std::string text(const KeyBindings &b) {
+    std::string out;
+    for (const KeyName &key : keyNames) out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
+    return out;
+}
+
+TEST(KeyFile, WorkedExampleOfElevenLines) {
+    const std::string file = "[Keys]\n"
+                             "Clutch = 16\n"
+                             "FirstGear=49\n"
+                             "SecondGear=50\n"
+                             "ThirdGear=0x33\n"
+                             "FourthGear=52 ; the 4 key\n"
+                             "UpShift=up\n"
+                             "\n"
+                             "clutch=17\n"
+                             "SecondGear=98\n"
+                             "FirstGear=51 Clutch=20";
+    const std::string expected =
+        "UpShift=0 DownShift=0 Clutch=51 FirstGear=49 SecondGear=98 ThirdGear=0 FourthGear=52 ";
+    EXPECT_EQ(text(read(file)), expected);
+    EXPECT_EQ(text(readByteByByte(file)), expected);
+}
+
+TEST(KeyFile, ValueTexts) {
+    const struct {
+        const char *value;
+        std::int32_t clutch; // 99: unchanged
+    } cases[] = {
+        {"17", 17},
+        {"  17", 17},
+        {"\t17", 17},
+        {"17abc", 17},
+        {"abc", 99},
+        {"", 99},
+        {"   ", 99},
+        {"-5", -5},
+        {"+65", 65},
+        {"- 5", 99},
+        {"+-5", 99},
+        {"0x41", 0},
+        {"007", 7},
+        {"1,000", 1},
+        {"12.7", 12},
+        {"2147483647", 2147483647},
+        {"2147483648", 99},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", 99},
+        {"4294967295", 99},
+        {"99999999999", 99},
+        {"00000000000000000000002147483647", 2147483647},
+        {"-0000000000000000000000000000002147483648", -2147483647 - 1},
+        {"123456789012345678901234567890", 99},
+        {"\r17", 17},
+        {"\v\f17", 17},
+    };
+    for (const auto &c : cases) {
+        const std::string file = std::string("Clutch=99\nClutch=") + c.value + "\n";
+        EXPECT_EQ(read(file).Clutch, c.clutch) << '"' << c.value << '"';
+        EXPECT_EQ(readByteByByte(file).Clutch, c.clutch) << '"' << c.value << '"';
+    }
+}
+
+TEST(KeyFile, WhichLinesBindWhat) {
+    const struct {
+        const char *file;
+        const char *bindings;
+    } cases[] = {
+        {"NoClutch=5", "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"; Clutch=5 used to be the clutch",
+         "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch 16", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"x=16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"UpShift=1\nDownShift=2\nFourthGear=300\nThirdGear=-7",
+         "UpShift=1 DownShift=2 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=-7 FourthGear=300 "},
+        {"Clutch=16\nClutch=oops", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"FourthGearUpShift=8", "UpShift=8 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch=1=2", "UpShift=0 DownShift=0 Clutch=1 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch==2", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"CLUTCH=5\nClutc=5\nClu tch=5", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(text(read(c.file)), c.bindings) << c.file;
+        EXPECT_EQ(text(readByteByByte(c.file)), c.bindings) << c.file;
+    }
+}
+
+TEST(KeyFile, LineEndsAndTheEndOfTheFile) {
+    const std::string plain = "Clutch=16\nFirstGear=49\nSecondGear=50\n";
+    const KeyBindings expected = read(plain);
+    ASSERT_EQ(expected.SecondGear, 50);
+
+    EXPECT_EQ(text(read("Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\n")), text(expected));
+    EXPECT_EQ(text(read("Clutch=16\nFirstGear=49\nSecondGear=50")), text(expected));
+
+    // Lone CRs make one line: the first name in table order, the first "=".
+    const KeyBindings crOnly = read("FirstGear=49\rClutch=16\rSecondGear=50\r");
+    EXPECT_EQ(crOnly.Clutch, 49);
+    EXPECT_EQ(crOnly.FirstGear, 0);
+    EXPECT_EQ(crOnly.SecondGear, 0);
+
+    // 0x1A ends the file, even in the middle of a line.
+    const KeyBindings ctrlZ = read(std::string("Clutch=16\nFirstGear=4\x1a" "9\nSecondGear=50\n"));
+    EXPECT_EQ(ctrlZ.Clutch, 16);
+    EXPECT_EQ(ctrlZ.FirstGear, 4);
+    EXPECT_EQ(ctrlZ.SecondGear, 0);
+    EXPECT_EQ(read(std::string("\x1a" "Clutch=16\n")).Clutch, 0);
+
+    EXPECT_EQ(text(read("")), text(KeyBindings{}));
+    EXPECT_EQ(text(read("\n\n\n")), text(KeyBindings{}));
+}
+
+TEST(KeyFile, EncodingsAndOddBytes) {
+    EXPECT_EQ(read("\xEF\xBB\xBF" "Clutch=16\n").Clutch, 16);
+
+    const std::string utf16le = bytes("\xFF\xFE" "C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0");
+    EXPECT_EQ(text(read(utf16le)), text(KeyBindings{}));
+
+    // NUL is an ordinary byte of its line.
+    EXPECT_EQ(read(bytes("Clutch=\0" "16\nFirstGear=4\0\n")).Clutch, 0);
+    EXPECT_EQ(read(bytes("Clu\0tch=16\n")).Clutch, 0);
+    EXPECT_EQ(read(bytes("\0Clutch=16\0\n")).Clutch, 16);
+}
+
+TEST(KeyFile, LongLinesAndNamesAcrossTheReadBuffer) {
+    // A name straddling the reader's 4096-byte chunks, after a long run.
+    for (std::size_t pad : {4090u, 4093u, 4095u, 4096u, 8190u}) {
+        const std::string file = std::string(pad, 'x') + "Clutch=16\n";
+        EXPECT_EQ(read(file).Clutch, 16) << pad;
+    }
+    // A megabyte of spaces before the number: whitespace is skipped however long.
+    EXPECT_EQ(read("Clutch=" + std::string(1 << 20, ' ') + "42").Clutch, 42);
+}
+
+TEST(KeyFile, MissingFileIsNotOpenedAndChangesNothing) {
+    KeyBindings bindings;
+    bindings.Clutch = 5;
+    EXPECT_FALSE(readKeyFile("no/such/Korvaneconfig.ini", bindings));
+    EXPECT_EQ(bindings.Clutch, 5);
+}
+
+} // namespace
