@@ -10,15 +10,6 @@ namespace {
 
 constexpr int clutch = 16, first = 49, second = 50, third = 51, fourth = 52, w = 0x57;
 
-KeyBindings usualKeys() {
-    KeyBindings keys;
-    keys.Clutch = clutch;
-    keys.FirstGear = first;
-    keys.SecondGear = second;
-    keys.ThirdGear = third;
-    keys.FourthGear = fourth;
-    return keys;
-}
 
 TransmissionState inGear(Gear gear) {
     TransmissionState state;

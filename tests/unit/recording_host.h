@@ -3,6 +3,7 @@
 // call sequences read like the rules they check.
 #pragma once
 
+#include "config/key_bindings.h"
 #include "host/game_host.h"
 
 #include <cstdio>
@@ -90,3 +91,14 @@ struct RecordingHost : GameHost {
         return text;
     }
 };
+
+// The bindings most tests drive with: Shift as the clutch, 1 to 4 as the gears.
+inline KeyBindings usualKeys() {
+    KeyBindings keys;
+    keys.Clutch = 16;
+    keys.FirstGear = 49;
+    keys.SecondGear = 50;
+    keys.ThirdGear = 51;
+    keys.FourthGear = 52;
+    return keys;
+}

@@ -8,15 +8,6 @@ namespace {
 using Calls = std::vector<std::string>;
 constexpr int rightArrow = 0x27;
 
-KeyBindings usualKeys() {
-    KeyBindings keys;
-    keys.Clutch = 16;
-    keys.FirstGear = 49;
-    keys.SecondGear = 50;
-    keys.ThirdGear = 51;
-    keys.FourthGear = 52;
-    return keys;
-}
 
 TEST(Transmission, StartsOnInFirstWithTheClutchUp) {
     const TransmissionState state;
