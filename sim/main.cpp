@@ -1,7 +1,8 @@
 // korvane-sim: the simulated script host. "run" loads the plugin and drives it
 // through a scenario, printing the trace; "keys" runs the plugin's key file
-// reader on files and prints the bindings.
+// reader on files and prints the bindings, or with --explain what each line did.
 #include "sim/commands.h"
+#include "tools/keys_doctor/key_file_doctor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char usage[] =
     "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
-    "       korvane-sim keys FILE...\n";
+    "       korvane-sim keys [--explain] FILE...\n";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);
@@ -61,8 +62,18 @@ int runCommand(const std::vector<std::string> &args) {
 }
 
 int keysCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return usageError("keys needs at least one key file");
-    return printKeyBindings(args);
+    std::vector<std::string> files;
+    bool explain = false;
+    for (const std::string &arg : args) {
+        if (arg == "--explain")
+            explain = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return usageError("unknown option '" + arg + "' for keys");
+        else
+            files.push_back(arg);
+    }
+    if (files.empty()) return usageError("keys needs at least one key file");
+    return explain ? explainKeyFiles(files, "korvane-sim") : printKeyBindings(files);
 }
 
 } // namespace

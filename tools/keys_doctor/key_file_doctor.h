@@ -1,0 +1,31 @@
+// The key file doctor: says, line by line, what the plugin's own reader does
+// with a key file, then the bindings that result and what a player should fix.
+// The reader decides every binding; the doctor only listens to its per-line
+// reports and adds the explanations around them.
+#pragma once
+
+#include "config/key_bindings.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct KeyFileVerdict {
+    KeyBindings bindings;
+    std::size_t warnings = 0;
+    bool clutchAndGearsBound = false;
+};
+
+// 0 when the clutch and all four gears are bound and nothing was warned of,
+// 1 otherwise.
+int verdictStatus(const KeyFileVerdict &verdict);
+
+// Explains the key file read from `in` on `out`. The file is read twice (once
+// to learn which line sets each key last, once to explain), so `in` must be
+// able to seek back to its start. False, with `error` set, when it cannot.
+bool explainKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict, std::string &error);
+
+// The doctor as a command: each file explained on standard output, problems
+// opening or reading one on standard error after "PROGRAM: ". Returns the exit
+// status: 0 when every file passes (verdictStatus), 1 otherwise.
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program);
