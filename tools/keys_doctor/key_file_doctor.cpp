@@ -284,13 +284,14 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
     if (looksLikeComment(view)) text += "; the reader has no comments: a key name counts anywhere in a line";
     if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
     if (report.name < firstUsedName) text += "; " + name + " is read but does nothing: gears are selected directly";
-    if (report.endedByCtrlZ) text += "; a 0x1A byte ends this line and the file";
     return text;
 }
 
 std::string explainLine(const LineEvent &event, const Facts &facts) {
     switch (event.kind) {
-    case LineKind::Read: return explainRead(*event.report, event.view, facts);
+    case LineKind::Read:
+        return explainRead(*event.report, event.view, facts) +
+               (event.report->endedByCtrlZ ? "; a 0x1A byte ends this line and the file" : "");
     case LineKind::CtrlZAtStart: return "a 0x1A byte at its start ends the file: nothing after it is read";
     case LineKind::PastEnd: break;
     }
