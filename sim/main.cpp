@@ -12,7 +12,7 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
+    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
     "       korvane-sim keys [--explain] FILE...\n";
 
 int usageError(const std::string &message) {
@@ -48,6 +48,8 @@ int runCommand(const std::vector<std::string> &args) {
         if (takeOption(args, at, "--dir", options.directory, error) ||
             takeOption(args, at, "--plugin", options.pluginPath, error)) {
             if (!error.empty()) return usageError(error);
+        } else if (args[at] == "--summary") {
+            options.summary = true;
         } else if (args[at].size() > 1 && args[at][0] == '-') {
             return usageError("unknown option '" + args[at] + "' for run");
         } else if (haveScenario) {
