@@ -28,7 +28,7 @@ Explained explain(const std::string &content) {
     KeyFileVerdict verdict;
     std::string error;
     Explained result;
-    EXPECT_TRUE(explainKeyFile(in, out, verdict, error)) << error;
+    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error)) << error;
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);

@@ -125,14 +125,12 @@ bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
 // The value text as the reader took it: after the line's first "=", or the
 // whole line. `complete` is false when part of it lies past the held bytes.
 std::string valueText(const KeyLineReport &report, const LineView &view, bool &complete) {
-    complete = lineComplete(view);
-    if (!report.valueAfterEquals) return view.held;
-    const std::size_t equals = view.held.find('=');
-    if (equals == std::string::npos) {
-        complete = false;
-        return {};
+    if (!report.valueAfterEquals) {
+        complete = lineComplete(view);
+        return view.held;
     }
-    return view.held.substr(equals + 1);
+    complete = view.valueLength <= view.valueHeld.size();
+    return view.valueHeld;
 }
 
 std::string quoted(const std::string &bytes, bool complete, std::size_t limit) {
@@ -327,7 +325,13 @@ int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-bool explainKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict, std::string &error) {
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
+                    std::string &error) {
+    in.seekg(0);
+    if (!in) {
+        error = "cannot read it from its start twice (give a file, not a pipe)";
+        return false;
+    }
     Facts facts;
     const Walk first = walkKeyFile(in, [&facts](const LineEvent &event) { noteSetter(facts, event); });
     if (first.readError) {
@@ -337,9 +341,10 @@ bool explainKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict
     in.clear();
     in.seekg(0);
     if (!in) {
-        error = "cannot read it a second time from the start (give a file, not a pipe)";
+        error = "cannot read it from its start twice (give a file, not a pipe)";
         return false;
     }
+    out << heading;
 
     std::vector<std::string> warnings;
     if (looksLikeUtf16(first.start))
@@ -397,10 +402,10 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program) 
             status = 1;
             continue;
         }
-        std::cout << "Key file " << path << ", line by line as the plugin reads it:\n";
+        const std::string heading = "Key file " + path + ", line by line as the plugin reads it:\n";
         KeyFileVerdict verdict;
         std::string error;
-        if (!explainKeyFile(file, std::cout, verdict, error)) {
+        if (!explainKeyFile(file, std::cout, heading, verdict, error)) {
             std::cout.flush();
             std::fprintf(stderr, "%s: cannot read key file '%s': %s\n", program, path.c_str(), error.c_str());
             status = 1;

@@ -20,10 +20,13 @@ struct KeyFileVerdict {
 // 1 otherwise.
 int verdictStatus(const KeyFileVerdict &verdict);
 
-// Explains the key file read from `in` on `out`. The file is read twice (once
-// to learn which line sets each key last, once to explain), so `in` must be
-// able to seek back to its start. False, with `error` set, when it cannot.
-bool explainKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict, std::string &error);
+// Explains the key file read from `in` on `out`, after `heading`. The file is
+// read twice (once to learn which line sets each key last, once to explain),
+// so `in` must be able to seek back to its start. False, with `error` set,
+// when it cannot or a read fails (before anything is written, in both cases
+// but a read that fails the second time only).
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
+                    std::string &error);
 
 // The doctor as a command: each file explained on standard output, problems
 // opening or reading one on standard error after "PROGRAM: ". Returns the exit

@@ -28,14 +28,29 @@ std::string ringTail(const LineView &view, std::size_t length) {
     return text;
 }
 
+// Whether `byte` can end a key name in some case: only then is the ring
+// compared with the names.
+bool endsAName(char byte) {
+    for (const KeyName &key : keyNames)
+        if (lower(key.name[std::strlen(key.name) - 1]) == lower(byte)) return true;
+    return false;
+}
+
 } // namespace
 
 void addLineByte(LineView &view, char byte) {
     if (view.held.size() < LineView::heldSize) view.held += byte;
     ++view.length;
+    if (view.sawEquals) {
+        if (view.valueHeld.size() < LineView::heldSize) view.valueHeld += byte;
+        ++view.valueLength;
+    } else {
+        view.sawEquals = byte == '=';
+    }
     view.ring[view.ringEnd] = byte;
     view.ringEnd = (view.ringEnd + 1) % LineView::ringSize;
     if (view.ringCount < LineView::ringSize) ++view.ringCount;
+    if (!endsAName(byte)) return;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
         bool exact = false;
         if (!ringEndsWith(view, keyNames[i].name, exact)) continue;
