@@ -10,6 +10,7 @@ struct RunOptions {
     std::string scenarioPath;
     std::string directory = ".";
     std::string pluginPath; // empty: the plugin built beside the program
+    bool summary = false;   // also a timeline for people, on standard error
 };
 
 int runScenario(const RunOptions &options);

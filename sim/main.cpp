@@ -1,7 +1,8 @@
 // korvane-sim: the simulated script host. "run" loads the plugin and drives it
 // through a scenario, printing the trace; "keys" runs the plugin's key file
-// reader on files and prints the bindings.
+// reader on files and prints the bindings, or with --explain what each line did.
 #include "sim/commands.h"
+#include "tools/keys_doctor/key_file_doctor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,8 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
-    "       korvane-sim keys FILE...\n";
+    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
+    "       korvane-sim keys [--explain] FILE...\n";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);
@@ -47,6 +48,8 @@ int runCommand(const std::vector<std::string> &args) {
         if (takeOption(args, at, "--dir", options.directory, error) ||
             takeOption(args, at, "--plugin", options.pluginPath, error)) {
             if (!error.empty()) return usageError(error);
+        } else if (args[at] == "--summary") {
+            options.summary = true;
         } else if (args[at].size() > 1 && args[at][0] == '-') {
             return usageError("unknown option '" + args[at] + "' for run");
         } else if (haveScenario) {
@@ -61,8 +64,18 @@ int runCommand(const std::vector<std::string> &args) {
 }
 
 int keysCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return usageError("keys needs at least one key file");
-    return printKeyBindings(args);
+    std::vector<std::string> files;
+    bool explain = false;
+    for (const std::string &arg : args) {
+        if (arg == "--explain")
+            explain = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return usageError("unknown option '" + arg + "' for keys");
+        else
+            files.push_back(arg);
+    }
+    if (files.empty()) return usageError("keys needs at least one key file");
+    return explain ? explainKeyFiles(files, "korvane-sim") : printKeyBindings(files);
 }
 
 } // namespace

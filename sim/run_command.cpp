@@ -3,6 +3,7 @@
 #include "sim/plugin_loader.h"
 #include "sim/scenario.h"
 #include "sim/sim_host.h"
+#include "sim/trace_summary.h"
 
 #include <cstdio>
 #include <fstream>
@@ -25,6 +26,10 @@ bool readWholeFile(const std::string &path, std::string &text) {
     return !file.bad();
 }
 
+// The timeline of --summary, fed from the trace as it is written.
+TraceSummary summary;
+void summarize(const std::string &line) { summarizeTraceLine(summary, line); }
+
 } // namespace
 
 int runScenario(const RunOptions &options) {
@@ -39,6 +44,7 @@ int runScenario(const RunOptions &options) {
         options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
     if (!changeDirectory(options.directory, error)) return fail(2, error);
 
+    if (options.summary) simSetTraceTap(summarize);
     LoadedPlugin loaded;
     if (!loadPlugin(plugin, loaded, error)) return fail(1, error);
     loaded.entry(loaded.module, DLL_PROCESS_ATTACH, nullptr);
@@ -61,5 +67,7 @@ int runScenario(const RunOptions &options) {
         }
     }
     simFlushTrace();
+    // On standard error, so that standard output stays the exact trace.
+    if (options.summary) std::fputs(finishTraceSummary(summary).c_str(), stderr);
     return 0;
 }

@@ -27,11 +27,13 @@ struct Simulation {
     std::vector<std::uint64_t> arguments;
     std::uint64_t resultSlot[3] = {};
     std::string trace;
+    void (*traceTap)(const std::string &line) = nullptr;
 };
 
 Simulation sim;
 
 void emit(const std::string &line) {
+    if (sim.traceTap != nullptr) sim.traceTap(line);
     sim.trace += line;
     sim.trace += '\n';
     if (sim.trace.size() > (1u << 16)) simFlushTrace();
@@ -105,6 +107,7 @@ void simBeginFrame(const WorldState &world, std::uint32_t tick, std::uint64_t nu
 }
 
 void simSetYield(void (*yield)()) { sim.yield = yield; }
+void simSetTraceTap(void (*tap)(const std::string &line)) { sim.traceTap = tap; }
 SimScript simRegisteredScript() { return sim.script; }
 void *simRegisteredModule() { return sim.module; }
 

@@ -6,6 +6,7 @@
 #include "sim/scenario.h"
 
 #include <cstdint>
+#include <string>
 
 using SimScript = void (*)();
 
@@ -27,6 +28,9 @@ void simNativePush64(std::uint64_t value);
 std::uint64_t *simNativeCall();
 std::int16_t simGetAsyncKeyState(int virtualKey);
 std::uint32_t simGetTickCount();
+
+// Shows every trace line, without its line feed, to `tap` as well; null: none.
+void simSetTraceTap(void (*tap)(const std::string &line));
 
 // Writes what is buffered of the trace to standard output.
 void simFlushTrace();

@@ -83,15 +83,34 @@ void noteNameEndingHere(KeyFileScan &scan, unsigned mask) {
     }
 }
 
+void reportLine(const KeyFileScan &scan, const NumberScan &number) {
+    KeyLineReport report;
+    report.number = scan.linesEnded;
+    report.name = scan.firstName;
+    report.valueAfterEquals = scan.sawEquals;
+    if (scannedNumber(number, report.value))
+        report.outcome = KeyLineReport::Value::Number;
+    else if (number.sawDigit)
+        report.outcome = KeyLineReport::Value::OutOfRange;
+    report.endedByCtrlZ = scan.fileEnded;
+    scan.observer(scan.observerContext, report);
+}
+
 void endLine(KeyFileScan &scan, KeyBindings &bindings) {
+    const NumberScan &number = scan.sawEquals ? scan.afterEquals : scan.fromLineStart;
     if (scan.firstName < keyNameCount) {
         std::int32_t value = 0;
-        if (scannedNumber(scan.sawEquals ? scan.afterEquals : scan.fromLineStart, value))
-            bindings.*keyNames[scan.firstName].field = value;
+        if (scannedNumber(number, value)) bindings.*keyNames[scan.firstName].field = value;
     }
-    const bool ended = scan.fileEnded;
-    scan = KeyFileScan{};
-    scan.fileEnded = ended;
+    ++scan.linesEnded;
+    if (scan.observer != nullptr) reportLine(scan, number);
+    // A fresh line; what belongs to the whole file carries over.
+    KeyFileScan next;
+    next.fileEnded = scan.fileEnded;
+    next.linesEnded = scan.linesEnded;
+    next.observer = scan.observer;
+    next.observerContext = scan.observerContext;
+    scan = next;
 }
 
 void scanLineByte(KeyFileScan &scan, char byte) {

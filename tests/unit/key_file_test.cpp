@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,75 @@ TEST(KeyFile, LongLinesAndNamesAcrossTheReadBuffer) {
     }
     // A megabyte of spaces before the number: whitespace is skipped however long.
     EXPECT_EQ(read("Clutch=" + std::string(1 << 20, ' ') + "42").Clutch, 42);
+}
+
+std::vector<KeyLineReport> reports(const std::string &content, std::size_t chunk) {
+    std::vector<KeyLineReport> seen;
+    KeyFileScan scan;
+    scan.observer = [](void *context, const KeyLineReport &report) {
+        static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
+    };
+    scan.observerContext = &seen;
+    KeyBindings bindings;
+    for (std::size_t at = 0; at < content.size(); at += chunk)
+        scanKeyFileBytes(scan, bindings, content.data() + at, std::min(chunk, content.size() - at));
+    finishKeyFile(scan, bindings);
+    return seen;
+}
+
+// Each line's report, as the key file doctor receives it: the name the line
+// selected, where its value text began, how that text parsed.
+TEST(KeyFile, ReportsWhatItDidWithEachLine) {
+    using Value = KeyLineReport::Value;
+    constexpr std::size_t none = keyNameCount;
+    const std::string file = "[Keys]\n"
+                             "Clutch = 16\n"
+                             "ThirdGear=0x33\n"
+                             "UpShift=up\n"
+                             "\n"
+                             "clutch=17\n"
+                             "FirstGear=51 Clutch=20\n"
+                             "16 SecondGear\n"
+                             "FourthGear=99999999999\r\n"
+                             "DownShift=-3\x1a" "Clutch=1\n";
+    const struct {
+        std::size_t name;
+        bool afterEquals;
+        Value outcome;
+        std::int32_t value;
+        bool ctrlZ;
+    } expected[] = {
+        {none, false, Value::NoNumber, 0, false}, // [Keys]
+        {2, true, Value::Number, 16, false},
+        {5, true, Value::Number, 0, false},
+        {0, true, Value::NoNumber, 0, false},
+        {none, false, Value::NoNumber, 0, false}, // empty
+        {none, true, Value::Number, 17, false},   // clutch=17: parsed, but no name selects a field
+        {2, true, Value::Number, 51, false},
+        {4, false, Value::Number, 16, false},
+        {6, true, Value::OutOfRange, 0, false},
+        {1, true, Value::Number, -3, true},
+    };
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, file.size()}) {
+        const std::vector<KeyLineReport> seen = reports(file, chunk);
+        ASSERT_EQ(seen.size(), std::size(expected)) << chunk;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i + 1) + ", chunk " + std::to_string(chunk));
+            EXPECT_EQ(seen[i].number, i + 1);
+            EXPECT_EQ(seen[i].name, expected[i].name);
+            EXPECT_EQ(seen[i].valueAfterEquals, expected[i].afterEquals);
+            EXPECT_EQ(seen[i].outcome, expected[i].outcome);
+            if (expected[i].outcome == Value::Number) {
+                EXPECT_EQ(seen[i].value, expected[i].value);
+            }
+            EXPECT_EQ(seen[i].endedByCtrlZ, expected[i].ctrlZ);
+        }
+    }
+    // A last line without a line feed is reported; an empty file reports nothing,
+    // and neither does a 0x1A at the start of a line.
+    EXPECT_EQ(reports("Clutch=16", 4).size(), 1u);
+    EXPECT_TRUE(reports("", 1).empty());
+    EXPECT_EQ(reports("Clutch=16\n\x1a" "FirstGear=49\n", 1).size(), 1u);
 }
 
 TEST(KeyFile, MissingFileIsNotOpenedAndChangesNothing) {

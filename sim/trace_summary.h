@@ -1,0 +1,36 @@
+// A compact timeline of a trace, for people: one line per frame in which the
+// plugin did something a player would notice (a subtitle, a speed cap, the
+// engine switched off, a wait), with runs of frames that show nothing new
+// folded into a count. Built from the trace's own lines, so it can never tell
+// a different story from the exact trace.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TraceFrame {
+    std::uint64_t number = 0;
+    std::vector<std::string> actions; // what the player sees, in the order done
+    std::string speed;                // as the plugin read it; empty: not read
+    std::vector<std::string> keysDown;
+    std::vector<std::string> padPressed;
+    bool onFoot = false;
+    bool afterWait = false;           // goes on with the pass that a wait broke off
+};
+
+struct TraceSummary {
+    std::string text;           // the finished summary lines
+    bool inFrame = false;
+    TraceFrame frame;           // the frame being gathered
+    std::string lastActions;    // the previous frame's actions, joined
+    std::uint64_t foldFirst = 0; // a run of folded frames: first and last number
+    std::uint64_t foldLast = 0;
+    bool foldSame = false;      // the run repeats the frame before it; else shows nothing
+    TraceFrame foldFrame;       // the run's first frame, to describe a run of one
+};
+
+// Takes the next line of the trace, without its line feed.
+void summarizeTraceLine(TraceSummary &summary, const std::string &line);
+// Ends the last frame and returns the summary, one line per line feed.
+std::string finishTraceSummary(TraceSummary &summary);

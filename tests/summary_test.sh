@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# run --summary: the timeline of the demo drive is the expected one, and the
+# trace on standard output is byte for byte the one without --summary.
+# usage: summary_test.sh KORVANE_SIM PLUGIN SOURCE_DIR
+set -u
+sim=$1 plugin=$2 source=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+demo=$source/sim/demo
+
+"$sim" run "$demo/drive.scenario" --dir "$demo" --plugin "$plugin" >"$work/plain" 2>"$work/plain.err" ||
+  { echo "FAIL: the demo drive did not run" >&2; cat "$work/plain.err" >&2; exit 1; }
+"$sim" run "$demo/drive.scenario" --dir "$demo" --plugin "$plugin" --summary >"$work/trace" 2>"$work/summary" ||
+  { echo "FAIL: the demo drive did not run with --summary" >&2; cat "$work/summary" >&2; exit 1; }
+
+if ! cmp -s "$work/plain" "$work/trace"; then
+  echo "FAIL: --summary changed the trace on standard output" >&2
+  diff -u "$work/plain" "$work/trace" | head -n 20 >&2
+  failures=$((failures + 1))
+fi
+if [ -s "$work/plain.err" ]; then
+  echo "FAIL: without --summary, standard error was not empty" >&2
+  failures=$((failures + 1))
+fi
+if ! cmp -s "$source/tests/summary/demo_drive.summary" "$work/summary"; then
+  echo "FAIL: the demo drive's summary differs:" >&2
+  diff -u "$source/tests/summary/demo_drive.summary" "$work/summary" >&2
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ] && echo "summary: all checks passed"
+exit $((failures > 0))

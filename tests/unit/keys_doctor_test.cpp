@@ -1,0 +1,242 @@
+// The key file doctor: each line's explanation states what the reader did,
+// the warnings name what a player must fix, and the verdict gives the status.
+#include "config/key_file.h"
+#include "tools/keys_doctor/binding_warnings.h"
+#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/virtual_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Explained {
+    std::map<std::uint64_t, std::string> lines; // line number: the whole output line
+    std::vector<std::string> warnings;
+    std::string text;
+    int status = -1;
+};
+
+Explained explain(const std::string &content) {
+    std::istringstream in(content);
+    std::ostringstream out;
+    KeyFileVerdict verdict;
+    std::string error;
+    Explained result;
+    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error)) << error;
+    result.text = out.str();
+    result.status = verdictStatus(verdict);
+    std::istringstream text(result.text);
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("line ", 0) == 0) result.lines[std::stoull(line.substr(5))] = line;
+        if (line.rfind("warning: ", 0) == 0) result.warnings.push_back(line);
+    }
+    return result;
+}
+
+std::string fileText(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The explanation of a line: what follows the shown text.
+std::string effect(const Explained &explained, std::uint64_t line) {
+    const auto found = explained.lines.find(line);
+    if (found == explained.lines.end()) return "(no such line)";
+    const std::size_t arrow = found->second.find("  ->  ");
+    return arrow == std::string::npos ? found->second : found->second.substr(arrow + 6);
+}
+
+TEST(KeysDoctor, ExplainsEachLineOfTheWorkedExample) {
+    const Explained explained = explain(fileText(KORVANE_TESTS_DIR "/keyfiles/worked_example.ini"));
+    ASSERT_EQ(explained.lines.size(), 11u) << explained.text;
+    const struct {
+        std::uint64_t line;
+        std::vector<std::string> facts;
+        std::vector<std::string> absent;
+    } expected[] = {
+        {1, {"no key name", "no effect"}, {"sets"}},
+        {2, {"sets Clutch to 16", "Shift", "overrides", "line 11"}, {}},
+        {3, {"sets FirstGear to 49", "\"1\""}, {"overrides"}},
+        {4, {"sets SecondGear to 50", "overrides", "line 10"}, {}},
+        {5, {"sets ThirdGear to 0", "\"x\""}, {"overrides"}},
+        {6, {"sets FourthGear to 52", "ignored"}, {"overrides"}},
+        {7, {"UpShift", "\"up\"", "not begin with a number", "no effect"}, {"sets"}},
+        {8, {"empty", "no effect"}, {"sets"}},
+        {9, {"\"clutch\"", "case-sensitive", "no effect"}, {"sets"}},
+        {10, {"sets SecondGear to 98", "Num 2"}, {"overrides"}},
+        {11, {"sets Clutch to 51", "also names FirstGear", "first"}, {"overrides"}},
+    };
+    for (const auto &line : expected) {
+        const std::string said = effect(explained, line.line);
+        for (const std::string &fact : line.facts) EXPECT_TRUE(contains(said, fact)) << line.line << ": " << said;
+        for (const std::string &fact : line.absent) EXPECT_FALSE(contains(said, fact)) << line.line << ": " << said;
+    }
+    // The bindings block gives what the reader gives.
+    for (const char *binding : {"Clutch=51 ", "FirstGear=49 ", "SecondGear=98 ", "ThirdGear=0 ", "FourthGear=52 "})
+        EXPECT_TRUE(contains(explained.text, std::string("\n  ") + binding)) << binding;
+    EXPECT_EQ(explained.status, 1);
+    ASSERT_EQ(explained.warnings.size(), 2u) << explained.text;
+    EXPECT_TRUE(contains(explained.warnings[0], "line 5") && contains(explained.warnings[0], "0x33 is 51"));
+    EXPECT_TRUE(contains(explained.warnings[1], "ThirdGear is unbound"));
+}
+
+TEST(KeysDoctor, PassesTheShippedSample) {
+    const Explained explained = explain(fileText(KORVANE_SOURCE_DIR "/dist/Korvaneconfig.ini"));
+    EXPECT_EQ(explained.status, 0) << explained.text;
+    EXPECT_TRUE(explained.warnings.empty());
+}
+
+// The sample's notes must bind nothing: exactly its five key lines name a
+// key, and each of them is the one in force.
+TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
+    std::vector<KeyLineReport> named;
+    KeyFileScan scan;
+    scan.observer = [](void *context, const KeyLineReport &report) {
+        if (report.name < keyNameCount) static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
+    };
+    scan.observerContext = &named;
+    KeyBindings bindings;
+    const std::string content = fileText(KORVANE_SOURCE_DIR "/dist/Korvaneconfig.ini");
+    scanKeyFileBytes(scan, bindings, content.data(), content.size());
+    finishKeyFile(scan, bindings);
+    ASSERT_EQ(named.size(), 5u);
+    const std::int32_t codes[] = {16, 49, 50, 51, 52};
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(named[i].name, i + 2) << "line " << named[i].number; // Clutch, then the gears in order
+        EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
+        EXPECT_EQ(named[i].value, codes[i]);
+    }
+}
+
+const char *const goodKeys = "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
+
+TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
+    const struct {
+        const char *name;
+        std::string file;
+        std::vector<std::string> warning; // all in one warning; empty: no warning at all
+    } cases[] = {
+        {"good", goodKeys, {}},
+        {"good, CR LF", "Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n", {}},
+        {"clutch unbound", "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
+         {"Clutch is unbound", "no gear can ever be selected"}},
+        {"a gear unbound", "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n", {"FourthGear is unbound"}},
+        {"two gears on one code", std::string(goodKeys) + "ThirdGear=49\n",
+         {"FirstGear and ThirdGear are both 49", "third gear can never be selected"}},
+        {"clutch on a gear's code", std::string(goodKeys) + "Clutch=50\n",
+         {"Clutch and SecondGear are both 50", "third gear and fourth gear can never be selected"}},
+        {"clutch on W", std::string(goodKeys) + "Clutch=87\n", {"Clutch is 87 (\"W\")", "accelerate"}},
+        {"gear on the Right arrow", std::string(goodKeys) + "SecondGear=39\n",
+         {"SecondGear is 39 (Right arrow)", "switches the gearbox off and on"}},
+        {"code above 254", std::string(goodKeys) + "FourthGear=300\n", {"FourthGear is 300", "1 to 254"}},
+        {"negative code", std::string(goodKeys) + "Clutch=-16\n", {"Clutch is -16", "1 to 254"}},
+        {"hexadecimal", std::string(goodKeys) + "ThirdGear=0x33\n", {"line 6", "0x33 is 51"}},
+        {"a comment that binds", std::string(goodKeys) + "; FirstGear=48 was the old one\n",
+         {"line 6 looks like a comment", "FirstGear"}},
+        {"UTF-16", std::string("\xFF\xFE" "C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0", 22), {"UTF-16"}},
+        {"UTF-16 without a byte-order mark", std::string("C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0", 20), {"UTF-16"}},
+    };
+    for (const auto &c : cases) {
+        const Explained explained = explain(c.file);
+        if (c.warning.empty()) {
+            EXPECT_TRUE(explained.warnings.empty()) << c.name << "\n" << explained.text;
+            EXPECT_EQ(explained.status, 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(explained.status, 1) << c.name;
+        bool found = false;
+        for (const std::string &warning : explained.warnings) {
+            bool all = true;
+            for (const std::string &part : c.warning) all = all && contains(warning, part);
+            found = found || all;
+        }
+        EXPECT_TRUE(found) << c.name << "\n" << explained.text;
+    }
+}
+
+TEST(KeysDoctor, HarmlessOddsAreNotWarnedOf) {
+    const std::string cases[] = {
+        std::string(goodKeys) + "UpShift=300\nDownShift=0x10\n", // read, but nothing uses them
+        std::string(goodKeys) + "ThirdGear=0x33\nThirdGear=51\n", // overridden by a good line
+        std::string("\xEF\xBB\xBF") + goodKeys,                   // a UTF-8 byte-order mark
+        std::string(goodKeys) + "; hold the clutch, then a gear key\nclutch=17\n",
+    };
+    for (const std::string &file : cases) {
+        const Explained explained = explain(file);
+        EXPECT_EQ(explained.status, 0) << explained.text;
+    }
+}
+
+TEST(KeysDoctor, LinesPastA0x1AAreNotRead) {
+    const Explained midLine = explain(std::string(goodKeys) + "Third\x1aGear=40\nClutch=17\n");
+    EXPECT_TRUE(contains(effect(midLine, 6), "0x1A")) << midLine.text;
+    EXPECT_TRUE(contains(effect(midLine, 7), "not read")) << midLine.text;
+    EXPECT_TRUE(contains(effect(midLine, 7), "line 6")) << midLine.text;
+    EXPECT_TRUE(contains(effect(midLine, 7), "Clutch")) << midLine.text;
+    EXPECT_EQ(midLine.lines.size(), 7u);
+
+    const Explained atStart = explain(std::string(goodKeys) + "\x1a" "Clutch=17\nFirstGear=2");
+    EXPECT_TRUE(contains(effect(atStart, 6), "ends the file")) << atStart.text;
+    EXPECT_TRUE(contains(effect(atStart, 7), "not read")) << atStart.text;
+    EXPECT_EQ(atStart.lines.size(), 7u);
+    EXPECT_EQ(atStart.status, 0); // the five lines before it bind everything
+}
+
+TEST(KeysDoctor, ValuesThatChangeNothing) {
+    const struct {
+        const char *line;
+        const char *why;
+    } cases[] = {
+        {"Clutch=", "empty"},
+        {"Clutch=   ", "only spaces"},
+        {"Clutch=up", "\"up\" does not begin with a number"},
+        {"Clutch 16", "no \"=\""},
+        {"Clutch=99999999999", "outside -2147483648 to 2147483647"},
+        {"Clutch=- 5", "does not begin with a number"},
+    };
+    for (const auto &c : cases) {
+        const Explained explained = explain(std::string(c.line) + "\n");
+        EXPECT_TRUE(contains(effect(explained, 1), c.why)) << c.line << ": " << effect(explained, 1);
+        EXPECT_TRUE(contains(effect(explained, 1), "no effect")) << c.line;
+    }
+}
+
+TEST(KeysDoctor, NamesVirtualKeys) {
+    const struct {
+        std::int32_t code;
+        const char *name;
+    } cases[] = {
+        {0, "no key"},     {16, "Shift"},       {17, "Ctrl"},        {39, "Right arrow"},
+        {48, "\"0\""},     {49, "\"1\""},       {57, "\"9\""},       {65, "\"A\""},
+        {87, "\"W\""},     {90, "\"Z\""},       {96, "Num 0"},       {105, "Num 9"},
+        {0x70, "F1"},      {0x7B, "F12"},       {0x87, "F24"},       {0xA0, "Left Shift"},
+        {0x3A, "unassigned"}, {0x07, "reserved"}, {0xE9, "OEM specific"}, {254, "OEM Clear"},
+        {255, "not a key code"}, {-1, "not a key code"}, {256, "not a key code"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(virtualKeyName(c.code), c.name) << c.code;
+    EXPECT_EQ(keyCodeText(16), "16 (Shift)");
+}
+
+TEST(KeysDoctor, CountsBindingWarnings) {
+    KeyBindings bindings;
+    EXPECT_EQ(bindingWarnings(bindings).size(), 5u); // each of the five keys unbound
+    EXPECT_FALSE(clutchAndGearsBound(bindings));
+    bindings = {0, 0, 16, 49, 49, 49, 52};
+    const std::vector<std::string> shared = bindingWarnings(bindings);
+    ASSERT_EQ(shared.size(), 2u); // the second and third gear, each against the one before
+    EXPECT_TRUE(contains(shared[0], "FirstGear and SecondGear"));
+    EXPECT_TRUE(contains(shared[1], "SecondGear and ThirdGear"));
+    EXPECT_TRUE(clutchAndGearsBound(bindings));
+}
+
+} // namespace

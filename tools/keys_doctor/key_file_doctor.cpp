@@ -1,0 +1,418 @@
+#include "tools/keys_doctor/key_file_doctor.h"
+
+#include "config/key_file.h"
+#include "tools/keys_doctor/binding_warnings.h"
+#include "tools/keys_doctor/line_view.h"
+#include "tools/keys_doctor/virtual_keys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+constexpr std::size_t shownLineLimit = 100;
+constexpr std::size_t shownValueLimit = 40;
+constexpr std::size_t firstUsedName = 2; // keyNames before Clutch are read but unused
+constexpr std::size_t encodingSample = 64;
+
+enum class LineKind {
+    Read,         // the reader read it and reported on it
+    CtrlZAtStart, // a 0x1A byte before any other byte of the line ended the file
+    PastEnd,      // after the 0x1A byte that ended the file: never read
+};
+
+struct LineEvent {
+    LineKind kind;
+    std::uint64_t number;
+    const KeyLineReport *report; // for Read lines
+    const LineView &view;
+    std::uint64_t endLine; // for PastEnd lines: the line whose 0x1A ended the file
+};
+
+using LineHandler = std::function<void(const LineEvent &)>;
+
+struct Walk {
+    KeyBindings bindings;
+    std::string start; // the file's first bytes, to tell its encoding
+    bool readError = false;
+};
+
+void keepReport(void *context, const KeyLineReport &report) {
+    *static_cast<std::optional<KeyLineReport> *>(context) = report;
+}
+
+// Feeds the file to the plugin's reader one byte at a time, so that each
+// line's report arrives together with the doctor's view of the same line.
+// Past a 0x1A byte the reader reads nothing more; the doctor still counts
+// the lines that follow, to say that they are not read.
+Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
+    Walk walk;
+    std::optional<KeyLineReport> report;
+    KeyFileScan scan;
+    scan.observer = keepReport;
+    scan.observerContext = &report;
+    LineView view;
+    std::uint64_t endLine = 0;
+    std::uint64_t number = 0;
+    bool restOfEndLine = false;
+    char buffer[4096];
+    for (;;) {
+        in.read(buffer, sizeof buffer);
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        for (std::streamsize i = 0; i < got; ++i) {
+            const char byte = buffer[i];
+            if (walk.start.size() < encodingSample) walk.start += byte;
+            if (!scan.fileEnded) {
+                if (byte != '\n' && byte != '\x1a') addLineByte(view, byte);
+                scanKeyFileBytes(scan, walk.bindings, &byte, 1);
+                const bool reported = report.has_value();
+                if (reported) {
+                    onLine({LineKind::Read, report->number, &*report, view, 0});
+                    report.reset();
+                    clearLineView(view);
+                }
+                if (scan.fileEnded) {
+                    endLine = reported ? scan.linesEnded : scan.linesEnded + 1;
+                    if (!reported) onLine({LineKind::CtrlZAtStart, endLine, nullptr, view, endLine});
+                    number = endLine;
+                    restOfEndLine = true;
+                }
+            } else if (restOfEndLine) {
+                restOfEndLine = byte != '\n';
+            } else if (byte != '\n') {
+                addLineByte(view, byte);
+            } else {
+                onLine({LineKind::PastEnd, ++number, nullptr, view, endLine});
+                clearLineView(view);
+            }
+        }
+    }
+    walk.readError = in.bad();
+    if (!scan.fileEnded) {
+        finishKeyFile(scan, walk.bindings);
+        if (report) onLine({LineKind::Read, report->number, &*report, view, 0});
+    } else if (!restOfEndLine && view.length > 0) {
+        onLine({LineKind::PastEnd, ++number, nullptr, view, endLine});
+    }
+    return walk;
+}
+
+// A NUL beside nearly every other byte: UTF-16, in either byte order.
+bool looksLikeUtf16(const std::string &start) {
+    if (start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') ||
+                              (start[0] == '\xFE' && start[1] == '\xFF')))
+        return true;
+    const std::size_t pairs = start.size() / 2;
+    if (pairs < 2) return false;
+    std::size_t evenNuls = 0, oddNuls = 0;
+    for (std::size_t i = 0; i < pairs * 2; ++i)
+        (i % 2 == 0 ? evenNuls : oddNuls) += start[i] == '\0';
+    const auto most = [pairs](std::size_t nuls) { return nuls * 4 >= pairs * 3; };
+    const auto few = [pairs](std::size_t nuls) { return nuls * 4 < pairs; };
+    return (most(oddNuls) && few(evenNuls)) || (most(evenNuls) && few(oddNuls));
+}
+
+bool isSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The value text as the reader took it: after the line's first "=", or the
+// whole line. `complete` is false when part of it lies past the held bytes.
+std::string valueText(const KeyLineReport &report, const LineView &view, bool &complete) {
+    if (!report.valueAfterEquals) {
+        complete = lineComplete(view);
+        return view.held;
+    }
+    complete = view.valueLength <= view.valueHeld.size();
+    return view.valueHeld;
+}
+
+std::string quoted(const std::string &bytes, bool complete, std::size_t limit) {
+    return "\"" + shownText(bytes, complete, limit) + "\"";
+}
+
+std::string whyNoNumber(const KeyLineReport &report, std::string value, bool complete) {
+    // The CR of a CR LF line end, which text mode on Windows never shows.
+    if (complete && !value.empty() && value.back() == '\r') value.pop_back();
+    const bool blank = complete && value.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+    if (!report.valueAfterEquals)
+        return "the line has no \"=\", so its value text is the whole line, and that does not "
+               "begin with a number";
+    if (blank && value.empty()) return "the value text after the \"=\" is empty";
+    if (blank) return "the value text after the \"=\" holds only spaces";
+    return "the value text " + quoted(value, complete, shownValueLimit) +
+           " does not begin with a number";
+}
+
+// Where the number of a value text that parsed begins and ends, to show
+// people what the reader took and what it ignored.
+struct NumberSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+NumberSpan numberSpan(const std::string &value) {
+    NumberSpan span;
+    std::size_t at = 0;
+    while (at < value.size() && isSpace(value[at])) ++at;
+    span.start = at;
+    if (at < value.size() && (value[at] == '+' || value[at] == '-')) ++at;
+    while (at < value.size() && isDigit(value[at])) ++at;
+    span.end = at;
+    return span;
+}
+
+// What follows the number, if anything other than spaces does.
+std::string afterNumberNote(const std::string &value, bool complete) {
+    const NumberSpan span = numberSpan(value);
+    const std::size_t rest = value.find_first_not_of(" \t\n\v\f\r", span.end);
+    if (rest == std::string::npos) return complete ? "" : "; the rest of the line is ignored";
+    if (rest == span.end)
+        return "; the number ends at the " + quoted(std::string(1, value[rest]), true, 4) +
+               " and the rest is ignored";
+    return "; the rest of the line after the number is ignored";
+}
+
+// For a value such as 0x33, which the reader reads as 0: where its digits
+// stop, and the decimal that was probably meant.
+std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) {
+    bool complete = false;
+    const std::string value = valueText(report, view, complete);
+    const NumberSpan span = numberSpan(value);
+    const std::size_t numberStart = span.start;
+    const std::size_t at = span.end;
+    if (at >= value.size() || isSpace(value[at])) return {};
+    const char *name = keyNames[report.name].name;
+    std::string text = "line " + std::to_string(report.number) + ": " + name + " becomes 0, no key: " +
+                       "the number in " + quoted(value.substr(numberStart), complete, shownValueLimit) +
+                       " ends at the " + quoted(std::string(1, value[at]), true, 4) +
+                       ". Key codes are decimal";
+    if (value.compare(numberStart, 2, "0x") == 0 || value.compare(numberStart, 2, "0X") == 0) {
+        unsigned long hex = 0;
+        std::size_t digits = 0;
+        for (std::size_t k = numberStart + 2; k < value.size() && digits < 8; ++k, ++digits) {
+            const char c = value[k];
+            const int nibble = isDigit(c) ? c - '0'
+                               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                        : -1;
+            if (nibble < 0) break;
+            hex = hex * 16 + static_cast<unsigned long>(nibble);
+        }
+        if (digits > 0) text += ": " + value.substr(numberStart, digits + 2) + " is " + std::to_string(hex);
+    }
+    return text + ".";
+}
+
+struct Facts {
+    std::uint64_t lastSetter[keyNameCount] = {}; // 0: no line sets the key
+};
+
+void noteSetter(Facts &facts, const LineEvent &event) {
+    if (event.kind != LineKind::Read) return;
+    const KeyLineReport &report = *event.report;
+    if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number)
+        facts.lastSetter[report.name] = report.number;
+}
+
+// The key names in the line, but `except`, as "A", "A and B", "A, B and C".
+std::string namesInLine(const LineView &view, std::size_t except) {
+    std::vector<const char *> names;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (i != except && (view.names & (1u << i)) != 0) names.push_back(keyNames[i].name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// A line that a person meant as a comment; the reader has no comment syntax.
+bool looksLikeComment(const LineView &view) {
+    const std::size_t first = view.held.find_first_not_of(" \t");
+    return first != std::string::npos && (view.held[first] == ';' || view.held[first] == '#' ||
+                                          view.held.compare(first, 2, "//") == 0);
+}
+
+// A CR inside the line: lone CRs (old Mac line ends) do not end a line.
+bool holdsLoneCr(const LineView &view) {
+    const std::size_t cr = view.held.find('\r');
+    return cr != std::string::npos && cr + 1 < view.held.size();
+}
+
+std::string explainRead(const KeyLineReport &report, const LineView &view, const Facts &facts) {
+    if (report.name == keyNameCount) {
+        if (view.length == 0) return "empty: no effect";
+        if (view.wrongCase != keyNameCount && report.valueAfterEquals)
+            return "no key name: " + quoted(view.wrongCaseText, true, 16) + " is not " +
+                   quoted(keyNames[view.wrongCase].name, true, 16) +
+                   " (key names are case-sensitive): no effect";
+        return "no key name: no effect";
+    }
+    const std::string name = keyNames[report.name].name;
+    bool complete = false;
+    const std::string value = valueText(report, view, complete);
+    std::string text;
+    switch (report.outcome) {
+    case KeyLineReport::Value::Number:
+        text = "sets " + name + " to " + keyCodeText(report.value);
+        if (facts.lastSetter[report.name] != report.number)
+            text += ", but a later line overrides it (line " +
+                    std::to_string(facts.lastSetter[report.name]) + " sets " + name + " last)";
+        text += afterNumberNote(value, complete);
+        if (!report.valueAfterEquals) text += "; the line has no \"=\", so the number is read from its start";
+        break;
+    case KeyLineReport::Value::NoNumber:
+        text = "names " + name + ", but " + whyNoNumber(report, value, complete) + ": no effect";
+        break;
+    case KeyLineReport::Value::OutOfRange:
+        text = "names " + name + ", but the number in " + quoted(value, complete, shownValueLimit) +
+               " is outside -2147483648 to 2147483647: no effect";
+        break;
+    }
+    if (const std::string others = namesInLine(view, report.name); !others.empty())
+        text += "; the line also names " + others + ", but " + name + " comes first in the reader's order";
+    if (looksLikeComment(view)) text += "; the reader has no comments: a key name counts anywhere in a line";
+    if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
+    if (report.name < firstUsedName) text += "; " + name + " is read but does nothing: gears are selected directly";
+    return text;
+}
+
+std::string explainLine(const LineEvent &event, const Facts &facts) {
+    switch (event.kind) {
+    case LineKind::Read:
+        return explainRead(*event.report, event.view, facts) +
+               (event.report->endedByCtrlZ ? "; a 0x1A byte ends this line and the file" : "");
+    case LineKind::CtrlZAtStart: return "a 0x1A byte at its start ends the file: nothing after it is read";
+    case LineKind::PastEnd: break;
+    }
+    std::string text = "not read: the 0x1A byte on line " + std::to_string(event.endLine) + " ended the file";
+    if (const std::string names = namesInLine(event.view, keyNameCount); !names.empty())
+        text += " (this line names " + names + ")";
+    return text;
+}
+
+std::string shownLine(const LineEvent &event) {
+    if (event.kind == LineKind::CtrlZAtStart) return "\\x1A";
+    if (event.view.length == 0) return "(empty)";
+    return shownText(event.view.held, lineComplete(event.view), shownLineLimit);
+}
+
+void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &facts) {
+    out << "\nBindings, as the plugin reads them:\n";
+    for (std::size_t i = 0; i < keyNameCount; ++i) {
+        const KeyName &key = keyNames[i];
+        std::string setting = std::string(key.name) + "=" + std::to_string(bindings.*key.field);
+        setting.resize(std::max<std::size_t>(setting.size() + 1, 16), ' ');
+        out << "  " << setting << virtualKeyName(bindings.*key.field);
+        out << (facts.lastSetter[i] != 0 ? ", from line " + std::to_string(facts.lastSetter[i])
+                                          : ", no line sets it");
+        if (i < firstUsedName) out << "; read but unused";
+        out << "\n";
+    }
+}
+
+} // namespace
+
+int verdictStatus(const KeyFileVerdict &verdict) {
+    return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
+}
+
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
+                    std::string &error) {
+    in.seekg(0);
+    if (!in) {
+        error = "cannot read it from its start twice (give a file, not a pipe)";
+        return false;
+    }
+    Facts facts;
+    const Walk first = walkKeyFile(in, [&facts](const LineEvent &event) { noteSetter(facts, event); });
+    if (first.readError) {
+        error = "read error";
+        return false;
+    }
+    in.clear();
+    in.seekg(0);
+    if (!in) {
+        error = "cannot read it from its start twice (give a file, not a pipe)";
+        return false;
+    }
+    out << heading;
+
+    std::vector<std::string> warnings;
+    if (looksLikeUtf16(first.start))
+        warnings.push_back("the file looks like UTF-16 (a NUL byte beside every letter): the plugin "
+                           "reads bytes, so no key name can match. Save it as ANSI or UTF-8.");
+    const Walk second = walkKeyFile(in, [&](const LineEvent &event) {
+        out << "line " << event.number << ": " << shownLine(event) << "  ->  " << explainLine(event, facts)
+            << "\n";
+        if (event.kind != LineKind::Read) return;
+        const KeyLineReport &report = *event.report;
+        if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
+            looksLikeComment(event.view))
+            warnings.push_back("line " + std::to_string(report.number) + " looks like a comment, but it sets " +
+                               keyNames[report.name].name + " to " + std::to_string(report.value) +
+                               ": the reader has no comments, so keep key names out of them.");
+        if (report.name >= firstUsedName && report.name < keyNameCount &&
+            report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
+            facts.lastSetter[report.name] == report.number)
+            if (std::string text = zeroValueWarning(report, event.view); !text.empty())
+                warnings.push_back(text);
+    });
+    if (second.readError) {
+        error = "read error";
+        return false;
+    }
+
+    verdict.bindings = second.bindings;
+    verdict.clutchAndGearsBound = clutchAndGearsBound(second.bindings);
+    for (std::string &text : bindingWarnings(second.bindings)) warnings.push_back(std::move(text));
+    verdict.warnings = warnings.size();
+
+    printBindings(out, second.bindings, facts);
+    out << "\n";
+    for (const std::string &text : warnings) out << "warning: " << text << "\n";
+    if (verdictStatus(verdict) == 0)
+        out << "OK: the clutch and all four gears are bound, and nothing needs fixing.\n";
+    else
+        out << "Not OK: " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
+            << " above.\n";
+    return true;
+}
+
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program) {
+    int status = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string &path = paths[i];
+        if (i > 0) std::cout << "\n";
+        errno = 0;
+        std::ifstream file(path, std::ios::in | std::ios::binary);
+        if (!file.is_open()) {
+            const int reason = errno;
+            std::cout.flush();
+            std::fprintf(stderr, "%s: cannot open key file '%s'%s%s\n", program, path.c_str(),
+                         reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
+            status = 1;
+            continue;
+        }
+        const std::string heading = "Key file " + path + ", line by line as the plugin reads it:\n";
+        KeyFileVerdict verdict;
+        std::string error;
+        if (!explainKeyFile(file, std::cout, heading, verdict, error)) {
+            std::cout.flush();
+            std::fprintf(stderr, "%s: cannot read key file '%s': %s\n", program, path.c_str(), error.c_str());
+            status = 1;
+            continue;
+        }
+        if (verdictStatus(verdict) != 0) status = 1;
+    }
+    std::cout.flush();
+    return status;
+}

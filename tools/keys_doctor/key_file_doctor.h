@@ -1,0 +1,34 @@
+// The key file doctor: says, line by line, what the plugin's own reader does
+// with a key file, then the bindings that result and what a player should fix.
+// The reader decides every binding; the doctor only listens to its per-line
+// reports and adds the explanations around them.
+#pragma once
+
+#include "config/key_bindings.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct KeyFileVerdict {
+    KeyBindings bindings;
+    std::size_t warnings = 0;
+    bool clutchAndGearsBound = false;
+};
+
+// 0 when the clutch and all four gears are bound and nothing was warned of,
+// 1 otherwise.
+int verdictStatus(const KeyFileVerdict &verdict);
+
+// Explains the key file read from `in` on `out`, after `heading`. The file is
+// read twice (once to learn which line sets each key last, once to explain),
+// so `in` must be able to seek back to its start. False, with `error` set,
+// when it cannot or a read fails (before anything is written, in both cases
+// but a read that fails the second time only).
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
+                    std::string &error);
+
+// The doctor as a command: each file explained on standard output, problems
+// opening or reading one on standard error after "PROGRAM: ". Returns the exit
+// status: 0 when every file passes (verdictStatus), 1 otherwise.
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program);

@@ -1,0 +1,39 @@
+// korvane-keys: explains a key file line by line, as the plugin reads it,
+// and warns of keys that cannot work. Exit status: 0 when the file binds the
+// clutch and all four gears with no warning, 1 otherwise or when a file
+// cannot be read, 2 for a bad command line.
+#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/korvane_keys/console_wait.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char usage[] = "usage: korvane-keys FILE...\n"
+                         "Explains, line by line, what the plugin reads from each key file.\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.empty()) {
+        std::fprintf(stderr, "korvane-keys: no key file given\n%s", usage);
+        return 2;
+    }
+    for (const std::string &arg : args) {
+        if (arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "korvane-keys: unknown option '%s'\n%s", arg.c_str(), usage);
+            return 2;
+        }
+    }
+    const int status = explainKeyFiles(args, "korvane-keys");
+    // A file dropped onto the program: keep its window open until read.
+    if (args.size() == 1 && consoleClosesOnExit()) waitForEnter();
+    return status;
+}
