@@ -7,10 +7,12 @@ packages=(
   cmake ninja-build g++ make
   libgtest-dev libgmock-dev
 )
-# The Windows plugin: cross-built with MinGW-w64, tested under Wine.
+# The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
+# compiles the platform header as MSVC would.
 packages+=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64
+  clang
 )
 
 missing=()
