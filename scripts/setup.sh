@@ -7,6 +7,13 @@ packages=(
   cmake ninja-build g++ make
   libgtest-dev libgmock-dev
 )
+# The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
+# compiles the platform header as MSVC would.
+packages+=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine wine64
+  clang
+)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,3 +28,13 @@ as_root=()
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# What the Windows build and its tests run, by the package that brings it.
+for tool in x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
+            x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64 \
+            wine:wine /usr/lib/wine/wine64:wine64; do
+  command -v "${tool%%:*}" >/dev/null || {
+    echo "setup: ${tool%%:*} is still missing: install the Debian package ${tool#*:}" >&2
+    exit 1
+  }
+done

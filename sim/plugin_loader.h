@@ -1,5 +1,6 @@
 // Loads the plugin with the platform's own loader, so that its statics are
-// constructed as on a real load, and calls its entry point as the loader would.
+// constructed as on a real load, and has its entry point called for process
+// attach as the Windows loader does (on Windows it is the loader that calls it).
 #pragma once
 
 #include "host/host_primitives.h"

@@ -36,6 +36,8 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
     }
     plugin.module = static_cast<HINSTANCE>(module);
     plugin.entry = reinterpret_cast<PluginEntry>(entry);
+    // dlopen constructed the statics; process attach is ours to call.
+    plugin.entry(plugin.module, DLL_PROCESS_ATTACH, nullptr);
     return true;
 }
 

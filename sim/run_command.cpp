@@ -47,7 +47,6 @@ int runScenario(const RunOptions &options) {
     if (options.summary) simSetTraceTap(summarize);
     LoadedPlugin loaded;
     if (!loadPlugin(plugin, loaded, error)) return fail(1, error);
-    loaded.entry(loaded.module, DLL_PROCESS_ATTACH, nullptr);
     if (simRegisteredScript() == nullptr) return fail(1, "the plugin registered no script");
     if (!createScriptFiber(simRegisteredScript())) return fail(1, "cannot make the script's fiber");
     simSetYield(yieldScriptFiber);

@@ -1,0 +1,67 @@
+#include "sim/plugin_loader.h"
+
+#include "sim/host_binding_windows.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <direct.h>
+#include <windows.h> // after host_primitives.h, whose constants it defines as macros
+
+namespace {
+
+std::string systemMessage(DWORD code) {
+    char text[512];
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       text, sizeof text, nullptr);
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    if (message.empty()) message = "system error " + std::to_string(code);
+    return message;
+}
+
+} // namespace
+
+std::string absolutePath(const std::string &path) {
+    char full[MAX_PATH];
+    return _fullpath(full, path.c_str(), sizeof full) != nullptr ? std::string(full) : path;
+}
+
+std::string defaultPluginPath() {
+    char self[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length == sizeof self) return "Korvane.asi";
+    const std::string program(self, length);
+    return program.substr(0, program.find_last_of("\\/") + 1) + "Korvane.asi";
+}
+
+bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error) {
+    connectStandInHost();
+    // The Windows loader constructs the plugin's statics and calls its
+    // DllMain for process attach, which registers the script.
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (module == nullptr) {
+        error = "cannot load plugin '" + path + "': " + systemMessage(GetLastError());
+        return false;
+    }
+    FARPROC entry = GetProcAddress(module, "DllMain");
+    if (entry == nullptr) {
+        error = "plugin '" + path + "' has no DllMain";
+        FreeLibrary(module);
+        return false;
+    }
+    redirectSystemCalls(module);
+    plugin.module = module;
+    // Through void (*)(): FARPROC stands for any signature.
+    plugin.entry = reinterpret_cast<PluginEntry>(reinterpret_cast<void (*)()>(entry));
+    return true;
+}
+
+bool changeDirectory(const std::string &path, std::string &error) {
+    if (_chdir(path.c_str()) == 0) return true;
+    error = "cannot change into directory '" + path + "': " + std::strerror(errno);
+    return false;
+}

@@ -1,0 +1,34 @@
+# Sourced by the Wine tests: checks that Wine is there, then sets up a quiet
+# Wine without a display on the test suite's own prefix, made on first use.
+# usage: . wine_env.sh PREFIX
+korvane_missing() {
+  echo "$1 is missing: install the Debian package $2 (bash scripts/setup.sh does)" >&2
+  exit 1
+}
+command -v wine >/dev/null || korvane_missing wine wine
+command -v wineserver >/dev/null || korvane_missing wineserver wine
+[ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || korvane_missing wine64 wine64
+
+export WINEPREFIX="$(realpath -m "$1")" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko install prompt, no desktop menu entries, no display.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9 # tests run side by side make the prefix once
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "making the Wine prefix $WINEPREFIX (once)" >&2
+      timeout 600 wineboot --init </dev/null >/dev/null 2>&1
+      timeout 600 wineserver --wait
+    fi
+  ) 9>"$WINEPREFIX.lock" || true
+  [ -f "$WINEPREFIX/system.reg" ] || {
+    echo "wineboot could not make the Wine prefix $WINEPREFIX" >&2
+    exit 1
+  }
+fi
+
+# The Windows spelling of a Linux path, on Wine's drive Z: (the root).
+windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
