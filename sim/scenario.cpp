@@ -80,7 +80,7 @@ bool parseSpeed(const std::string &text, float &value) {
     if (at != text.size()) return false;
     errno = 0;
     const double parsed = std::strtod(text.c_str(), nullptr);
-    if (errno == ERANGE || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
+    if (errno == ERANGE || std::fabs(parsed) > static_cast<double>(std::numeric_limits<float>::max())) return false;
     value = static_cast<float>(parsed);
     return true;
 }
