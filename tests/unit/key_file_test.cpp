@@ -8,6 +8,7 @@
 namespace {
 
 // A string of every byte of a literal, NULs included.
+// Octal escapes (\0001, \032) keep a byte and the digit after it in one literal.
 template <std::size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
 
 KeyBindings read(const std::string &content) {
@@ -130,24 +131,24 @@ TEST(KeyFile, LineEndsAndTheEndOfTheFile) {
     EXPECT_EQ(crOnly.SecondGear, 0);
 
     // 0x1A ends the file, even in the middle of a line.
-    const KeyBindings ctrlZ = read(std::string("Clutch=16\nFirstGear=4\x1a" "9\nSecondGear=50\n"));
+    const KeyBindings ctrlZ = read(std::string("Clutch=16\nFirstGear=4\0329\nSecondGear=50\n"));
     EXPECT_EQ(ctrlZ.Clutch, 16);
     EXPECT_EQ(ctrlZ.FirstGear, 4);
     EXPECT_EQ(ctrlZ.SecondGear, 0);
-    EXPECT_EQ(read(std::string("\x1a" "Clutch=16\n")).Clutch, 0);
+    EXPECT_EQ(read(std::string("\032Clutch=16\n")).Clutch, 0);
 
     EXPECT_EQ(text(read("")), text(KeyBindings{}));
     EXPECT_EQ(text(read("\n\n\n")), text(KeyBindings{}));
 }
 
 TEST(KeyFile, EncodingsAndOddBytes) {
-    EXPECT_EQ(read("\xEF\xBB\xBF" "Clutch=16\n").Clutch, 16);
+    EXPECT_EQ(read("\357\273\277Clutch=16\n").Clutch, 16);
 
-    const std::string utf16le = bytes("\xFF\xFE" "C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0");
+    const std::string utf16le = bytes("\377\376C\0l\0u\0t\0c\0h\0=\0001\0006\0\n\0");
     EXPECT_EQ(text(read(utf16le)), text(KeyBindings{}));
 
     // NUL is an ordinary byte of its line.
-    EXPECT_EQ(read(bytes("Clutch=\0" "16\nFirstGear=4\0\n")).Clutch, 0);
+    EXPECT_EQ(read(bytes("Clutch=\00016\nFirstGear=4\0\n")).Clutch, 0);
     EXPECT_EQ(read(bytes("Clu\0tch=16\n")).Clutch, 0);
     EXPECT_EQ(read(bytes("\0Clutch=16\0\n")).Clutch, 16);
 }
