@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr char usage[] =
-    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
-    "       korvane-sim keys FILE...\n";
+constexpr char usage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
+                         "       korvane-sim keys FILE...\n";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);

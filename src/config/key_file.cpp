@@ -17,10 +17,8 @@ void scanNumberByte(NumberScan &scan, unsigned char byte) {
         }
         break;
     case Phase::AfterSign:
-    case Phase::Digits:
-        break;
-    case Phase::Done:
-        return;
+    case Phase::Digits: break;
+    case Phase::Done: return;
     }
     if (!digit) {
         scan.phase = Phase::Done;
@@ -101,7 +99,8 @@ void scanLineByte(KeyFileScan &scan, char byte) {
     scan.tail[scan.tailEnd] = byte;
     scan.tailEnd = (scan.tailEnd + 1) & (KeyFileScan::tailSize - 1);
     if (scan.tailCount < KeyFileScan::tailSize) ++scan.tailCount;
-    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0) noteNameEndingHere(scan, mask);
+    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0)
+        noteNameEndingHere(scan, mask);
 
     if (scan.sawEquals)
         scanNumberByte(scan.afterEquals, unsignedByte);

@@ -38,7 +38,7 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value);
 // The reader's state between bytes: what the current line has shown so far.
 struct KeyFileScan {
     static constexpr std::size_t tailSize = 16; // a power of two above the longest name
-    char tail[tailSize] = {}; // the line's last bytes, a ring, to spot names across chunks
+    char tail[tailSize] = {};  // the line's last bytes, a ring, to spot names across chunks
     std::size_t tailCount = 0; // bytes of the line so far, up to tailSize
     std::size_t tailEnd = 0;   // where the next byte goes
     std::size_t firstName = keyNameCount; // index into keyNames; keyNameCount: none yet

@@ -9,7 +9,9 @@ namespace {
 
 // A string of every byte of a literal, NULs included.
 // Octal escapes (\0001, \032) keep a byte and the digit after it in one literal.
-template <std::size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
+template <std::size_t N> std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
 
 KeyBindings read(const std::string &content) {
     std::istringstream in(content);
@@ -30,7 +32,8 @@ KeyBindings readByteByByte(const std::string &content) {
 
 std::string text(const KeyBindings &b) {
     std::string out;
-    for (const KeyName &key : keyNames) out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
+    for (const KeyName &key : keyNames)
+        out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
     return out;
 }
 
@@ -96,19 +99,28 @@ TEST(KeyFile, WhichLinesBindWhat) {
         const char *file;
         const char *bindings;
     } cases[] = {
-        {"NoClutch=5", "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"NoClutch=5",
+         "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
         {"; Clutch=5 used to be the clutch",
          "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch 16", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"x=16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch 16",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"16 Clutch",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"x=16 Clutch",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
         {"UpShift=1\nDownShift=2\nFourthGear=300\nThirdGear=-7",
          "UpShift=1 DownShift=2 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=-7 FourthGear=300 "},
-        {"Clutch=16\nClutch=oops", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"FourthGearUpShift=8", "UpShift=8 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch=1=2", "UpShift=0 DownShift=0 Clutch=1 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch==2", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"CLUTCH=5\nClutc=5\nClu tch=5", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch=16\nClutch=oops",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"FourthGearUpShift=8",
+         "UpShift=8 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch=1=2",
+         "UpShift=0 DownShift=0 Clutch=1 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch==2",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"CLUTCH=5\nClutc=5\nClu tch=5",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(text(read(c.file)), c.bindings) << c.file;
