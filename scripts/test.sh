@@ -4,3 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --workflow --preset linux
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --workflow --preset asan-ubsan

@@ -174,6 +174,6 @@ UINT64 *nativeCall() {
 extern "C" short GetAsyncKeyState(int key) {
     keyPolls.push_back(key);
     const auto found = keyStates.find(key);
-    return found == keyStates.end() ? 0 : found->second;
+    return found == keyStates.end() ? short{0} : found->second;
 }
 extern "C" DWORD GetTickCount() { return tick; }
