@@ -6,3 +6,5 @@ bash scripts/setup.sh
 cmake --workflow --preset linux
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --workflow --preset asan-ubsan
+# Each fuzz target for a minute (clang and libFuzzer); the README says how to fuzz longer.
+cmake --workflow --preset fuzz
