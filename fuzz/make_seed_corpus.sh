@@ -9,6 +9,7 @@ rm -rf fuzz/corpus
 mkdir -p fuzz/corpus/key_file fuzz/corpus/scenario
 n=0
 for file in tests/keyfiles/*.ini tests/keyfiles/values/*.ini tests/drives/*/Korvaneconfig.ini sim/demo/Korvaneconfig.ini; do
+  [ -f "$file" ] || continue # the drive whose key file is a folder
   name=$(echo "$file" | tr '/' '_')
   # Headers whose low bits run 0 to 7 in turn: chunks of at most 1, 2, 4, ... 128 bytes.
   { printf "\\$(printf "%03o" $((n % 8 * 33)))"; cat "$file"; } >"fuzz/corpus/key_file/$name"
