@@ -110,13 +110,15 @@ void rawRead(benchmark::State &run, const fs::path &file) {
 
 // Keeps the console output and remembers each run's bytes per second.
 struct RecordingReporter : benchmark::ConsoleReporter {
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {} // no colours: the output goes to logs
     std::map<std::string, double> bytesPerSecond;
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             const auto found = run.counters.find("bytes_per_second");
+            // By the name it was registered with, without the "/min_time:..." that options add.
             if (found != run.counters.end())
-                bytesPerSecond[run.benchmark_name()] = found->second.value;
+                bytesPerSecond[run.run_name.function_name] = found->second.value;
         }
     }
 };
