@@ -36,6 +36,6 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no corpus files found\n");
         return 1;
     }
-    std::printf("%zu inputs replayed\n", inputs);
+    std::printf("%llu inputs replayed\n", static_cast<unsigned long long>(inputs));
     return 0;
 }
