@@ -43,8 +43,8 @@ void requireSame(const char *what, const KeyBindings &expected, const KeyBinding
 
 KeyBindings readInChunks(const std::string &content, std::uint8_t header) {
     const std::size_t largest = std::size_t{1} << (header & 7u);
-    std::uint32_t random =
-        header * 2654435761u + 1u; // a few steps of an LCG: cheap and reproducible
+    // A linear congruential generator seeded by the header: cheap and reproducible.
+    std::uint32_t random = header * 2654435761u + 1u;
     KeyFileScan scan;
     KeyBindings bindings = startingBindings();
     for (std::size_t at = 0; at < content.size();) {
