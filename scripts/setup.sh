@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make
   libgtest-dev libgmock-dev
+  # Hardening: clang with its fuzzer and sanitizer runtimes, the static
+  # checkers, Google Benchmark, and GNU time for peak memory.
+  clang libclang-rt-14-dev clang-format clang-tidy
+  libbenchmark-dev time
 )
 # The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
 # compiles the platform header as MSVC would.

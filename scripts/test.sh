@@ -6,3 +6,7 @@ bash scripts/setup.sh
 # The Windows build first: the Linux build's tests run it under Wine.
 cmake --workflow --preset windows
 cmake --workflow --preset linux
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --workflow --preset asan-ubsan
+# Each fuzz target for a minute (clang and libFuzzer); the README says how to fuzz longer.
+cmake --workflow --preset fuzz

@@ -5,6 +5,8 @@ namespace {
 using A = ArgumentKind;
 using R = ResultKind;
 
+// One row per operation, left unwrapped so that the table reads as one.
+// clang-format off
 constexpr GameOperationInfo operations[] = {
     {"playerCharacter", 0xD80958FC74E988A6, 0, {}, R::Integer, Answer::Character},
     {"isCharacterInAnyVehicle", 0x997ABD671D25CA0B, 2, {A::Integer, A::Integer}, R::Integer, Answer::InVehicle},
@@ -18,6 +20,7 @@ constexpr GameOperationInfo operations[] = {
     {"addSubtitleText", 0x6C188BE134E074AA, 1, {A::Text}, R::None, Answer::None},
     {"endSubtitle", 0x9D77056A530643F6, 2, {A::Integer, A::Integer}, R::None, Answer::None},
 };
+// clang-format on
 
 } // namespace
 

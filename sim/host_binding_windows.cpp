@@ -8,7 +8,9 @@
 
 namespace {
 
-void worldScriptRegister(HINSTANCE module, ScriptFunction script) { simScriptRegister(module, script); }
+void worldScriptRegister(HINSTANCE module, ScriptFunction script) {
+    simScriptRegister(module, script);
+}
 void worldScriptWait(DWORD milliseconds) { simScriptWait(milliseconds); }
 void worldNativeInit(UINT64 hash) { simNativeInit(hash); }
 void worldNativePush64(UINT64 value) { simNativePush64(value); }
@@ -17,8 +19,7 @@ UINT64 *worldNativeCall() { return simNativeCall(); }
 SHORT WINAPI worldGetAsyncKeyState(int virtualKey) { return simGetAsyncKeyState(virtualKey); }
 DWORD WINAPI worldGetTickCount() { return simGetTickCount(); }
 
-template <typename Target>
-Target *at(HINSTANCE module, DWORD offset) {
+template <typename Target> Target *at(HINSTANCE module, DWORD offset) {
     return reinterpret_cast<Target *>(reinterpret_cast<BYTE *>(module) + offset);
 }
 
@@ -30,9 +31,10 @@ void redirectImport(HINSTANCE module, const char *dll, const char *function, con
     const IMAGE_DATA_DIRECTORY &imports =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0) return;
-    for (auto *entry = at<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name != 0;
-         ++entry) {
-        if (_stricmp(at<const char>(module, entry->Name), dll) != 0 || entry->OriginalFirstThunk == 0)
+    for (auto *entry = at<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        if (_stricmp(at<const char>(module, entry->Name), dll) != 0 ||
+            entry->OriginalFirstThunk == 0)
             continue;
         const auto *name = at<IMAGE_THUNK_DATA64>(module, entry->OriginalFirstThunk);
         auto *slot = at<IMAGE_THUNK_DATA64>(module, entry->FirstThunk);
@@ -42,7 +44,8 @@ void redirectImport(HINSTANCE module, const char *dll, const char *function, con
                 at<IMAGE_IMPORT_BY_NAME>(module, static_cast<DWORD>(name->u1.AddressOfData));
             if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) != 0) continue;
             DWORD protection = 0;
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &protection);
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
+                           &protection);
             slot->u1.Function = reinterpret_cast<ULONGLONG>(target);
             VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
         }

@@ -19,10 +19,10 @@ StandInHost bound = {};
 
 // A plugin loaded by a program that never bound the DLL has no world to talk
 // to: say so rather than jump through a null pointer.
-template <typename Function>
-Function boundOrExit(Function function, const char *operation) {
+template <typename Function> Function boundOrExit(Function function, const char *operation) {
     if (function == nullptr) {
-        std::fprintf(stderr, "ScriptHookV.dll (stand-in): %s called, but no program bound the host\n",
+        std::fprintf(stderr,
+                     "ScriptHookV.dll (stand-in): %s called, but no program bound the host\n",
                      operation);
         std::exit(70);
     }

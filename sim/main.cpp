@@ -11,9 +11,8 @@
 
 namespace {
 
-constexpr char usage[] =
-    "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
-    "       korvane-sim keys [--explain] FILE...\n";
+constexpr char usage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
+                         "       korvane-sim keys [--explain] FILE...\n";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);

@@ -15,7 +15,8 @@ bool parseInteger(const std::string &text, bool allowHex, std::int64_t low, std:
     bool negative = false;
     if (text[at] == '-' || text[at] == '+') negative = text[at++] == '-';
     int base = 10;
-    if (allowHex && text.size() > at + 2 && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+    if (allowHex && text.size() > at + 2 && text[at] == '0' &&
+        (text[at + 1] == 'x' || text[at + 1] == 'X')) {
         base = 16;
         at += 2;
     }
@@ -50,7 +51,8 @@ bool parseInt32(const std::string &text, bool allowHex, std::int32_t &value) {
 
 bool parseUint32(const std::string &text, std::uint32_t &value) {
     std::int64_t wide = 0;
-    if (!parseInteger(text, false, 0, std::numeric_limits<std::uint32_t>::max(), wide)) return false;
+    if (!parseInteger(text, false, 0, std::numeric_limits<std::uint32_t>::max(), wide))
+        return false;
     value = static_cast<std::uint32_t>(wide);
     return true;
 }
@@ -80,7 +82,9 @@ bool parseSpeed(const std::string &text, float &value) {
     if (at != text.size()) return false;
     errno = 0;
     const double parsed = std::strtod(text.c_str(), nullptr);
-    if (errno == ERANGE || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
+    if (errno == ERANGE ||
+        std::fabs(parsed) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
     value = static_cast<float>(parsed);
     return true;
 }
@@ -158,7 +162,8 @@ bool parseScenario(const std::string &text, Scenario &scenario, std::string &err
                 error = where + "expected name=value, found '" + word + "'";
                 return false;
             }
-            const std::string problem = applyField(word.substr(0, equals), word.substr(equals + 1), line);
+            const std::string problem =
+                applyField(word.substr(0, equals), word.substr(equals + 1), line);
             if (!problem.empty()) {
                 error = where + problem;
                 return false;

@@ -16,7 +16,7 @@ struct WorldState {
     float speed = 0.0f;
     std::int32_t stopped = 0;
     std::vector<std::int32_t> heldKeys;
-    std::vector<std::int32_t> tappedKeys; // this frame only
+    std::vector<std::int32_t> tappedKeys;  // this frame only
     std::vector<std::int32_t> padControls; // of input group 2, this frame only
 };
 

@@ -78,7 +78,8 @@ std::string context(const TraceFrame &frame) {
 // Engine-off, waits and unknown calls are events however often they come.
 bool hasEvent(const TraceFrame &frame) {
     for (const std::string &action : frame.actions)
-        if (action.rfind("engine", 0) == 0 || action.rfind("waits", 0) == 0 || action.rfind("calls", 0) == 0)
+        if (action.rfind("engine", 0) == 0 || action.rfind("waits", 0) == 0 ||
+            action.rfind("calls", 0) == 0)
             return true;
     return false;
 }
@@ -90,9 +91,9 @@ void flushFold(TraceSummary &summary) {
         summary.text += "frame " + std::to_string(summary.foldFirst) + ": " + what +
                         context(summary.foldFrame) + "\n";
     } else {
-        summary.text += "frames " + std::to_string(summary.foldFirst) + "-" + std::to_string(summary.foldLast) +
-                        ": " + what + " (" + std::to_string(summary.foldLast - summary.foldFirst + 1) +
-                        " frames)\n";
+        summary.text += "frames " + std::to_string(summary.foldFirst) + "-" +
+                        std::to_string(summary.foldLast) + ": " + what + " (" +
+                        std::to_string(summary.foldLast - summary.foldFirst + 1) + " frames)\n";
     }
     summary.foldFirst = summary.foldLast = 0;
 }
@@ -116,7 +117,8 @@ void endFrame(TraceSummary &summary) {
         return;
     }
     flushFold(summary);
-    summary.text += "frame " + std::to_string(frame.number) + ": " + actions + context(frame) + "\n";
+    summary.text +=
+        "frame " + std::to_string(frame.number) + ": " + actions + context(frame) + "\n";
 }
 
 } // namespace
@@ -152,7 +154,8 @@ void summarizeTraceLine(TraceSummary &summary, const std::string &line) {
         frame.speed = result;
     } else if (what == "GetAsyncKeyState" && word.size() >= 2 && result == "0x8000") {
         addOnce(frame.keysDown, word[1]);
-    } else if (what == "isControlJustPressed" && word.size() >= 3 && !result.empty() && result != "0") {
+    } else if (what == "isControlJustPressed" && word.size() >= 3 && !result.empty() &&
+               result != "0") {
         addOnce(frame.padPressed, word[2]);
     } else if (what == "isCharacterInAnyVehicle" && result == "0") {
         frame.onFoot = true;

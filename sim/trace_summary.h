@@ -16,18 +16,18 @@ struct TraceFrame {
     std::vector<std::string> keysDown;
     std::vector<std::string> padPressed;
     bool onFoot = false;
-    bool afterWait = false;           // goes on with the pass that a wait broke off
+    bool afterWait = false; // goes on with the pass that a wait broke off
 };
 
 struct TraceSummary {
-    std::string text;           // the finished summary lines
+    std::string text; // the finished summary lines
     bool inFrame = false;
-    TraceFrame frame;           // the frame being gathered
-    std::string lastActions;    // the previous frame's actions, joined
+    TraceFrame frame;            // the frame being gathered
+    std::string lastActions;     // the previous frame's actions, joined
     std::uint64_t foldFirst = 0; // a run of folded frames: first and last number
     std::uint64_t foldLast = 0;
-    bool foldSame = false;      // the run repeats the frame before it; else shows nothing
-    TraceFrame foldFrame;       // the run's first frame, to describe a run of one
+    bool foldSame = false; // the run repeats the frame before it; else shows nothing
+    TraceFrame foldFrame;  // the run's first frame, to describe a run of one
 };
 
 // Takes the next line of the trace, without its line feed.

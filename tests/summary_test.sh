@@ -14,6 +14,13 @@ demo=$source/sim/demo
 "$sim" run "$demo/drive.scenario" --dir "$demo" --plugin "$plugin" --summary >"$work/trace" 2>"$work/summary" ||
   { echo "FAIL: the demo drive did not run with --summary" >&2; cat "$work/summary" >&2; exit 1; }
 
+# The sanitizer build's runtime warns once about the fiber's context switch;
+# that line is the tool's, not the simulator's.
+for stream in "$work/plain.err" "$work/summary"; do
+  grep -v "ASan doesn't fully support makecontext/swapcontext" "$stream" >"$stream.kept" || true
+  mv "$stream.kept" "$stream"
+done
+
 if ! cmp -s "$work/plain" "$work/trace"; then
   echo "FAIL: --summary changed the trace on standard output" >&2
   diff -u "$work/plain" "$work/trace" | head -n 20 >&2

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct KeyBindings {
-    std::int32_t UpShift = 0; // read from the file, used by nothing
+    std::int32_t UpShift = 0;   // read from the file, used by nothing
     std::int32_t DownShift = 0; // read from the file, used by nothing
     std::int32_t Clutch = 0;
     std::int32_t FirstGear = 0;

@@ -17,10 +17,8 @@ void scanNumberByte(NumberScan &scan, unsigned char byte) {
         }
         break;
     case Phase::AfterSign:
-    case Phase::Digits:
-        break;
-    case Phase::Done:
-        return;
+    case Phase::Digits: break;
+    case Phase::Done: return;
     }
     if (!digit) {
         scan.phase = Phase::Done;
@@ -50,13 +48,16 @@ constexpr std::size_t nameLength(const char *name) {
 }
 
 // For each byte, the names (one bit each, by index) that end in it: only
-// those can be completed by that byte, and most bytes complete none.
+// those can be completed by that byte, and most bytes complete none. Each
+// name's length is kept too, so that no match attempt counts its bytes again.
 struct NameEnds {
     std::uint8_t mask[256] = {};
+    std::size_t length[keyNameCount] = {};
     constexpr NameEnds() {
         for (std::size_t i = 0; i < keyNameCount; ++i) {
             const char *name = keyNames[i].name;
-            mask[static_cast<unsigned char>(name[nameLength(name) - 1])] |=
+            length[i] = nameLength(name);
+            mask[static_cast<unsigned char>(name[length[i] - 1])] |=
                 static_cast<std::uint8_t>(1u << i);
         }
     }
@@ -64,8 +65,9 @@ struct NameEnds {
 constexpr NameEnds nameEnds;
 static_assert(keyNameCount <= 8, "one bit per name");
 
-bool tailEndsWith(const KeyFileScan &scan, const char *name) {
-    const std::size_t length = nameLength(name);
+bool tailEndsWith(const KeyFileScan &scan, std::size_t nameIndex) {
+    const char *name = keyNames[nameIndex].name;
+    const std::size_t length = nameEnds.length[nameIndex];
     if (length > scan.tailCount) return false;
     for (std::size_t k = 0; k < length; ++k)
         if (scan.tail[(scan.tailEnd - 1 - k) & (KeyFileScan::tailSize - 1)] != name[length - 1 - k])
@@ -76,7 +78,7 @@ bool tailEndsWith(const KeyFileScan &scan, const char *name) {
 void noteNameEndingHere(KeyFileScan &scan, unsigned mask) {
     // Only names earlier in the table than the one already found can matter.
     for (std::size_t i = 0; i < scan.firstName; ++i) {
-        if ((mask & (1u << i)) != 0 && tailEndsWith(scan, keyNames[i].name)) {
+        if ((mask & (1u << i)) != 0 && tailEndsWith(scan, i)) {
             scan.firstName = i;
             return;
         }
@@ -120,7 +122,8 @@ void scanLineByte(KeyFileScan &scan, char byte) {
     scan.tail[scan.tailEnd] = byte;
     scan.tailEnd = (scan.tailEnd + 1) & (KeyFileScan::tailSize - 1);
     if (scan.tailCount < KeyFileScan::tailSize) ++scan.tailCount;
-    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0) noteNameEndingHere(scan, mask);
+    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0)
+        noteNameEndingHere(scan, mask);
 
     if (scan.sawEquals)
         scanNumberByte(scan.afterEquals, unsignedByte);

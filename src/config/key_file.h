@@ -39,29 +39,29 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value);
 // plugin asks for no report; a report costs nothing unless an observer is set.
 struct KeyLineReport {
     enum class Value : std::uint8_t { Number, NoNumber, OutOfRange };
-    std::uint64_t number = 0;            // 1 for the file's first line
-    std::size_t name = keyNameCount;     // index into keyNames; keyNameCount: no name
-    bool valueAfterEquals = false;       // else the value text is the whole line
-    Value outcome = Value::NoNumber;     // how the value text parsed
-    std::int32_t value = 0;              // the number, when outcome is Number
-    bool endedByCtrlZ = false;           // a 0x1A byte ended this line and the file
+    std::uint64_t number = 0;        // 1 for the file's first line
+    std::size_t name = keyNameCount; // index into keyNames; keyNameCount: no name
+    bool valueAfterEquals = false;   // else the value text is the whole line
+    Value outcome = Value::NoNumber; // how the value text parsed
+    std::int32_t value = 0;          // the number, when outcome is Number
+    bool endedByCtrlZ = false;       // a 0x1A byte ended this line and the file
 };
 using KeyLineObserver = void (*)(void *context, const KeyLineReport &report);
 
 // The reader's state between bytes: what the current line has shown so far.
 struct KeyFileScan {
     static constexpr std::size_t tailSize = 16; // a power of two above the longest name
-    char tail[tailSize] = {}; // the line's last bytes, a ring, to spot names across chunks
+    char tail[tailSize] = {};  // the line's last bytes, a ring, to spot names across chunks
     std::size_t tailCount = 0; // bytes of the line so far, up to tailSize
     std::size_t tailEnd = 0;   // where the next byte goes
     std::size_t firstName = keyNameCount; // index into keyNames; keyNameCount: none yet
     bool lineHasBytes = false;
     bool sawEquals = false;
-    NumberScan fromLineStart; // the value text when the line has no "="
-    NumberScan afterEquals;   // the value text after the first "="
-    bool fileEnded = false;   // a 0x1A byte ends the file, as text mode reads it
-    std::uint64_t linesEnded = 0;          // lines handled so far
-    KeyLineObserver observer = nullptr;    // told of each line as it ends; none in the plugin
+    NumberScan fromLineStart;           // the value text when the line has no "="
+    NumberScan afterEquals;             // the value text after the first "="
+    bool fileEnded = false;             // a 0x1A byte ends the file, as text mode reads it
+    std::uint64_t linesEnded = 0;       // lines handled so far
+    KeyLineObserver observer = nullptr; // told of each line as it ends; none in the plugin
     void *observerContext = nullptr;
 };
 

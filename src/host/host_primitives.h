@@ -30,7 +30,7 @@ using DWORD = unsigned long;
 using DWORD = std::uint32_t;
 #endif
 
-struct HINSTANCE__;
+struct HINSTANCE__; // NOLINT(bugprone-reserved-identifier): the name Windows gives it
 using HINSTANCE = HINSTANCE__ *;
 using BOOL = int;
 using UINT64 = unsigned long long;

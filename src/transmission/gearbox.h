@@ -12,9 +12,9 @@
 
 struct GearLimits {
     const char *notice;
-    float speedCap;    // m/s
+    float speedCap; // m/s
     bool hasStallFloor;
-    float stallFloor;  // m/s: accelerating at or below it stalls the engine
+    float stallFloor; // m/s: accelerating at or below it stalls the engine
 };
 
 // One row per Gear, in the order of Gear.

@@ -28,7 +28,7 @@ struct TransmissionState {
 
 inline constexpr std::int32_t switchInputGroup = 2;
 inline constexpr std::int32_t switchControl = 190;
-inline constexpr std::int32_t switchKey = 0x27; // Right arrow
+inline constexpr std::int32_t switchKey = 0x27;        // Right arrow
 inline constexpr std::uint32_t switchKeyWindow = 5000; // ms after the press began
 
 // The cap while off; the game takes it as no cap at all.

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int clutch = 16, first = 49, second = 50, third = 51, fourth = 52, w = 0x57;
 
-
 TransmissionState inGear(Gear gear) {
     TransmissionState state;
     state.gear = gear;
@@ -99,7 +98,7 @@ struct GearCase {
     Gear start;
     std::set<std::int32_t> held;
     KeyBindings keys;
-    Gear gear;        // afterwards
+    Gear gear;         // afterwards
     std::size_t waits; // of 75 ms
 };
 
@@ -111,17 +110,45 @@ TEST(Gearbox, GearSelection) {
     clutchOnGearKey.Clutch = third;
 
     const GearCase cases[] = {
-        {"clutch and gear key in one pass", Gear::First, {clutch, third}, usualKeys(), Gear::Third, 1},
+        {"clutch and gear key in one pass",
+         Gear::First,
+         {clutch, third},
+         usualKeys(),
+         Gear::Third,
+         1},
         {"gear key without clutch", Gear::First, {fourth}, usualKeys(), Gear::First, 0},
         {"clutch alone", Gear::Second, {clutch}, usualKeys(), Gear::Second, 0},
         {"any gear from any gear", Gear::Fourth, {clutch, first}, usualKeys(), Gear::First, 1},
-        {"reselecting the same gear still waits", Gear::Second, {clutch, second}, usualKeys(),
-         Gear::Second, 1},
-        {"two gear keys: the earlier wins", Gear::First, {clutch, fourth, second}, usualKeys(),
-         Gear::Second, 1},
-        {"two gears on one code: the earlier", Gear::First, {clutch, second}, sameCode, Gear::Second, 1},
-        {"clutch on a gear key selects it alone", Gear::First, {third}, clutchOnGearKey, Gear::Third, 1},
-        {"everything unbound stays in first", Gear::First, {0, clutch, second}, unbound, Gear::First, 0},
+        {"reselecting the same gear still waits",
+         Gear::Second,
+         {clutch, second},
+         usualKeys(),
+         Gear::Second,
+         1},
+        {"two gear keys: the earlier wins",
+         Gear::First,
+         {clutch, fourth, second},
+         usualKeys(),
+         Gear::Second,
+         1},
+        {"two gears on one code: the earlier",
+         Gear::First,
+         {clutch, second},
+         sameCode,
+         Gear::Second,
+         1},
+        {"clutch on a gear key selects it alone",
+         Gear::First,
+         {third},
+         clutchOnGearKey,
+         Gear::Third,
+         1},
+        {"everything unbound stays in first",
+         Gear::First,
+         {0, clutch, second},
+         unbound,
+         Gear::First,
+         0},
     };
     for (const GearCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +159,8 @@ TEST(Gearbox, GearSelection) {
         gearboxTick(host, c.keys, state);
         EXPECT_EQ(state.gear, c.gear);
         EXPECT_EQ(host.callsStartingWith("scriptWait").size(), c.waits);
-        for (const std::string &wait : host.callsStartingWith("scriptWait")) EXPECT_EQ(wait, "scriptWait 75");
+        for (const std::string &wait : host.callsStartingWith("scriptWait"))
+            EXPECT_EQ(wait, "scriptWait 75");
     }
 }
 

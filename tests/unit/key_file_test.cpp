@@ -11,7 +11,10 @@
 namespace {
 
 // A string of every byte of a literal, NULs included.
-template <std::size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
+// Octal escapes (\0001, \032) keep a byte and the digit after it in one literal.
+template <std::size_t N> std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
 
 KeyBindings read(const std::string &content) {
     std::istringstream in(content);
@@ -32,7 +35,8 @@ KeyBindings readByteByByte(const std::string &content) {
 
 std::string text(const KeyBindings &b) {
     std::string out;
-    for (const KeyName &key : keyNames) out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
+    for (const KeyName &key : keyNames)
+        out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
     return out;
 }
 
@@ -98,19 +102,28 @@ TEST(KeyFile, WhichLinesBindWhat) {
         const char *file;
         const char *bindings;
     } cases[] = {
-        {"NoClutch=5", "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"NoClutch=5",
+         "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
         {"; Clutch=5 used to be the clutch",
          "UpShift=0 DownShift=0 Clutch=5 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch 16", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"x=16 Clutch", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch 16",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"16 Clutch",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"x=16 Clutch",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
         {"UpShift=1\nDownShift=2\nFourthGear=300\nThirdGear=-7",
          "UpShift=1 DownShift=2 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=-7 FourthGear=300 "},
-        {"Clutch=16\nClutch=oops", "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"FourthGearUpShift=8", "UpShift=8 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch=1=2", "UpShift=0 DownShift=0 Clutch=1 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"Clutch==2", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
-        {"CLUTCH=5\nClutc=5\nClu tch=5", "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch=16\nClutch=oops",
+         "UpShift=0 DownShift=0 Clutch=16 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"FourthGearUpShift=8",
+         "UpShift=8 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch=1=2",
+         "UpShift=0 DownShift=0 Clutch=1 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"Clutch==2",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
+        {"CLUTCH=5\nClutc=5\nClu tch=5",
+         "UpShift=0 DownShift=0 Clutch=0 FirstGear=0 SecondGear=0 ThirdGear=0 FourthGear=0 "},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(text(read(c.file)), c.bindings) << c.file;
@@ -133,24 +146,24 @@ TEST(KeyFile, LineEndsAndTheEndOfTheFile) {
     EXPECT_EQ(crOnly.SecondGear, 0);
 
     // 0x1A ends the file, even in the middle of a line.
-    const KeyBindings ctrlZ = read(std::string("Clutch=16\nFirstGear=4\x1a" "9\nSecondGear=50\n"));
+    const KeyBindings ctrlZ = read(std::string("Clutch=16\nFirstGear=4\0329\nSecondGear=50\n"));
     EXPECT_EQ(ctrlZ.Clutch, 16);
     EXPECT_EQ(ctrlZ.FirstGear, 4);
     EXPECT_EQ(ctrlZ.SecondGear, 0);
-    EXPECT_EQ(read(std::string("\x1a" "Clutch=16\n")).Clutch, 0);
+    EXPECT_EQ(read(std::string("\032Clutch=16\n")).Clutch, 0);
 
     EXPECT_EQ(text(read("")), text(KeyBindings{}));
     EXPECT_EQ(text(read("\n\n\n")), text(KeyBindings{}));
 }
 
 TEST(KeyFile, EncodingsAndOddBytes) {
-    EXPECT_EQ(read("\xEF\xBB\xBF" "Clutch=16\n").Clutch, 16);
+    EXPECT_EQ(read("\357\273\277Clutch=16\n").Clutch, 16);
 
-    const std::string utf16le = bytes("\xFF\xFE" "C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0");
+    const std::string utf16le = bytes("\377\376C\0l\0u\0t\0c\0h\0=\0001\0006\0\n\0");
     EXPECT_EQ(text(read(utf16le)), text(KeyBindings{}));
 
     // NUL is an ordinary byte of its line.
-    EXPECT_EQ(read(bytes("Clutch=\0" "16\nFirstGear=4\0\n")).Clutch, 0);
+    EXPECT_EQ(read(bytes("Clutch=\00016\nFirstGear=4\0\n")).Clutch, 0);
     EXPECT_EQ(read(bytes("Clu\0tch=16\n")).Clutch, 0);
     EXPECT_EQ(read(bytes("\0Clutch=16\0\n")).Clutch, 16);
 }
@@ -193,7 +206,8 @@ TEST(KeyFile, ReportsWhatItDidWithEachLine) {
                              "FirstGear=51 Clutch=20\n"
                              "16 SecondGear\n"
                              "FourthGear=99999999999\r\n"
-                             "DownShift=-3\x1a" "Clutch=1\n";
+                             "DownShift=-3\x1a"
+                             "Clutch=1\n";
     const struct {
         std::size_t name;
         bool afterEquals;
@@ -202,15 +216,11 @@ TEST(KeyFile, ReportsWhatItDidWithEachLine) {
         bool ctrlZ;
     } expected[] = {
         {none, false, Value::NoNumber, 0, false}, // [Keys]
-        {2, true, Value::Number, 16, false},
-        {5, true, Value::Number, 0, false},
-        {0, true, Value::NoNumber, 0, false},
-        {none, false, Value::NoNumber, 0, false}, // empty
-        {none, true, Value::Number, 17, false},   // clutch=17: parsed, but no name selects a field
-        {2, true, Value::Number, 51, false},
-        {4, false, Value::Number, 16, false},
-        {6, true, Value::OutOfRange, 0, false},
-        {1, true, Value::Number, -3, true},
+        {2, true, Value::Number, 16, false},      {5, true, Value::Number, 0, false},
+        {0, true, Value::NoNumber, 0, false},     {none, false, Value::NoNumber, 0, false}, // empty
+        {none, true, Value::Number, 17, false}, // clutch=17: parsed, but no name selects a field
+        {2, true, Value::Number, 51, false},      {4, false, Value::Number, 16, false},
+        {6, true, Value::OutOfRange, 0, false},   {1, true, Value::Number, -3, true},
     };
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, file.size()}) {
         const std::vector<KeyLineReport> seen = reports(file, chunk);
@@ -231,7 +241,11 @@ TEST(KeyFile, ReportsWhatItDidWithEachLine) {
     // and neither does a 0x1A at the start of a line.
     EXPECT_EQ(reports("Clutch=16", 4).size(), 1u);
     EXPECT_TRUE(reports("", 1).empty());
-    EXPECT_EQ(reports("Clutch=16\n\x1a" "FirstGear=49\n", 1).size(), 1u);
+    EXPECT_EQ(reports("Clutch=16\n\x1a"
+                      "FirstGear=49\n",
+                      1)
+                  .size(),
+              1u);
 }
 
 TEST(KeyFile, MissingFileIsNotOpenedAndChangesNothing) {

@@ -46,7 +46,9 @@ std::string fileText(const std::string &path) {
     return content.str();
 }
 
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
 
 // The explanation of a line: what follows the shown text.
 std::string effect(const Explained &explained, std::uint64_t line) {
@@ -78,15 +80,19 @@ TEST(KeysDoctor, ExplainsEachLineOfTheWorkedExample) {
     };
     for (const auto &line : expected) {
         const std::string said = effect(explained, line.line);
-        for (const std::string &fact : line.facts) EXPECT_TRUE(contains(said, fact)) << line.line << ": " << said;
-        for (const std::string &fact : line.absent) EXPECT_FALSE(contains(said, fact)) << line.line << ": " << said;
+        for (const std::string &fact : line.facts)
+            EXPECT_TRUE(contains(said, fact)) << line.line << ": " << said;
+        for (const std::string &fact : line.absent)
+            EXPECT_FALSE(contains(said, fact)) << line.line << ": " << said;
     }
     // The bindings block gives what the reader gives.
-    for (const char *binding : {"Clutch=51 ", "FirstGear=49 ", "SecondGear=98 ", "ThirdGear=0 ", "FourthGear=52 "})
+    for (const char *binding :
+         {"Clutch=51 ", "FirstGear=49 ", "SecondGear=98 ", "ThirdGear=0 ", "FourthGear=52 "})
         EXPECT_TRUE(contains(explained.text, std::string("\n  ") + binding)) << binding;
     EXPECT_EQ(explained.status, 1);
     ASSERT_EQ(explained.warnings.size(), 2u) << explained.text;
-    EXPECT_TRUE(contains(explained.warnings[0], "line 5") && contains(explained.warnings[0], "0x33 is 51"));
+    EXPECT_TRUE(contains(explained.warnings[0], "line 5") &&
+                contains(explained.warnings[0], "0x33 is 51"));
     EXPECT_TRUE(contains(explained.warnings[1], "ThirdGear is unbound"));
 }
 
@@ -102,7 +108,8 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     std::vector<KeyLineReport> named;
     KeyFileScan scan;
     scan.observer = [](void *context, const KeyLineReport &report) {
-        if (report.name < keyNameCount) static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
+        if (report.name < keyNameCount)
+            static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
     };
     scan.observerContext = &named;
     KeyBindings bindings;
@@ -112,13 +119,15 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     ASSERT_EQ(named.size(), 5u);
     const std::int32_t codes[] = {16, 49, 50, 51, 52};
     for (std::size_t i = 0; i < named.size(); ++i) {
-        EXPECT_EQ(named[i].name, i + 2) << "line " << named[i].number; // Clutch, then the gears in order
+        EXPECT_EQ(named[i].name, i + 2)
+            << "line " << named[i].number; // Clutch, then the gears in order
         EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
         EXPECT_EQ(named[i].value, codes[i]);
     }
 }
 
-const char *const goodKeys = "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
+const char *const goodKeys =
+    "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
 
 TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
     const struct {
@@ -127,24 +136,48 @@ TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
         std::vector<std::string> warning; // all in one warning; empty: no warning at all
     } cases[] = {
         {"good", goodKeys, {}},
-        {"good, CR LF", "Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n", {}},
-        {"clutch unbound", "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
+        {"good, CR LF",
+         "Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n",
+         {}},
+        {"clutch unbound",
+         "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
          {"Clutch is unbound", "no gear can ever be selected"}},
-        {"a gear unbound", "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n", {"FourthGear is unbound"}},
-        {"two gears on one code", std::string(goodKeys) + "ThirdGear=49\n",
+        {"a gear unbound",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n",
+         {"FourthGear is unbound"}},
+        {"two gears on one code",
+         std::string(goodKeys) + "ThirdGear=49\n",
          {"FirstGear and ThirdGear are both 49", "third gear can never be selected"}},
-        {"clutch on a gear's code", std::string(goodKeys) + "Clutch=50\n",
+        {"clutch on a gear's code",
+         std::string(goodKeys) + "Clutch=50\n",
          {"Clutch and SecondGear are both 50", "third gear and fourth gear can never be selected"}},
-        {"clutch on W", std::string(goodKeys) + "Clutch=87\n", {"Clutch is 87 (\"W\")", "accelerate"}},
-        {"gear on the Right arrow", std::string(goodKeys) + "SecondGear=39\n",
+        {"clutch on W",
+         std::string(goodKeys) + "Clutch=87\n",
+         {"Clutch is 87 (\"W\")", "accelerate"}},
+        {"gear on the Right arrow",
+         std::string(goodKeys) + "SecondGear=39\n",
          {"SecondGear is 39 (Right arrow)", "switches the gearbox off and on"}},
-        {"code above 254", std::string(goodKeys) + "FourthGear=300\n", {"FourthGear is 300", "1 to 254"}},
+        {"code above 254",
+         std::string(goodKeys) + "FourthGear=300\n",
+         {"FourthGear is 300", "1 to 254"}},
         {"negative code", std::string(goodKeys) + "Clutch=-16\n", {"Clutch is -16", "1 to 254"}},
         {"hexadecimal", std::string(goodKeys) + "ThirdGear=0x33\n", {"line 6", "0x33 is 51"}},
-        {"a comment that binds", std::string(goodKeys) + "; FirstGear=48 was the old one\n",
+        {"a comment that binds",
+         std::string(goodKeys) + "; FirstGear=48 was the old one\n",
          {"line 6 looks like a comment", "FirstGear"}},
-        {"UTF-16", std::string("\xFF\xFE" "C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0", 22), {"UTF-16"}},
-        {"UTF-16 without a byte-order mark", std::string("C\0l\0u\0t\0c\0h\0=\0" "1\0" "6\0\n\0", 20), {"UTF-16"}},
+        {"UTF-16",
+         std::string("\xFF\xFE"
+                     "C\0l\0u\0t\0c\0h\0=\0"
+                     "1\0"
+                     "6\0\n\0",
+                     22),
+         {"UTF-16"}},
+        {"UTF-16 without a byte-order mark",
+         std::string("C\0l\0u\0t\0c\0h\0=\0"
+                     "1\0"
+                     "6\0\n\0",
+                     20),
+         {"UTF-16"}},
     };
     for (const auto &c : cases) {
         const Explained explained = explain(c.file);
@@ -166,7 +199,7 @@ TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
 
 TEST(KeysDoctor, HarmlessOddsAreNotWarnedOf) {
     const std::string cases[] = {
-        std::string(goodKeys) + "UpShift=300\nDownShift=0x10\n", // read, but nothing uses them
+        std::string(goodKeys) + "UpShift=300\nDownShift=0x10\n",  // read, but nothing uses them
         std::string(goodKeys) + "ThirdGear=0x33\nThirdGear=51\n", // overridden by a good line
         std::string("\xEF\xBB\xBF") + goodKeys,                   // a UTF-8 byte-order mark
         std::string(goodKeys) + "; hold the clutch, then a gear key\nclutch=17\n",
@@ -185,7 +218,8 @@ TEST(KeysDoctor, LinesPastA0x1AAreNotRead) {
     EXPECT_TRUE(contains(effect(midLine, 7), "Clutch")) << midLine.text;
     EXPECT_EQ(midLine.lines.size(), 7u);
 
-    const Explained atStart = explain(std::string(goodKeys) + "\x1a" "Clutch=17\nFirstGear=2");
+    const Explained atStart = explain(std::string(goodKeys) + "\x1a"
+                                                              "Clutch=17\nFirstGear=2");
     EXPECT_TRUE(contains(effect(atStart, 6), "ends the file")) << atStart.text;
     EXPECT_TRUE(contains(effect(atStart, 7), "not read")) << atStart.text;
     EXPECT_EQ(atStart.lines.size(), 7u);
@@ -206,7 +240,8 @@ TEST(KeysDoctor, ValuesThatChangeNothing) {
     };
     for (const auto &c : cases) {
         const Explained explained = explain(std::string(c.line) + "\n");
-        EXPECT_TRUE(contains(effect(explained, 1), c.why)) << c.line << ": " << effect(explained, 1);
+        EXPECT_TRUE(contains(effect(explained, 1), c.why))
+            << c.line << ": " << effect(explained, 1);
         EXPECT_TRUE(contains(effect(explained, 1), "no effect")) << c.line;
     }
 }
@@ -216,12 +251,14 @@ TEST(KeysDoctor, NamesVirtualKeys) {
         std::int32_t code;
         const char *name;
     } cases[] = {
-        {0, "no key"},     {16, "Shift"},       {17, "Ctrl"},        {39, "Right arrow"},
-        {48, "\"0\""},     {49, "\"1\""},       {57, "\"9\""},       {65, "\"A\""},
-        {87, "\"W\""},     {90, "\"Z\""},       {96, "Num 0"},       {105, "Num 9"},
-        {0x70, "F1"},      {0x7B, "F12"},       {0x87, "F24"},       {0xA0, "Left Shift"},
-        {0x3A, "unassigned"}, {0x07, "reserved"}, {0xE9, "OEM specific"}, {254, "OEM Clear"},
-        {255, "not a key code"}, {-1, "not a key code"}, {256, "not a key code"},
+        {0, "no key"},          {16, "Shift"},           {17, "Ctrl"},
+        {39, "Right arrow"},    {48, "\"0\""},           {49, "\"1\""},
+        {57, "\"9\""},          {65, "\"A\""},           {87, "\"W\""},
+        {90, "\"Z\""},          {96, "Num 0"},           {105, "Num 9"},
+        {0x70, "F1"},           {0x7B, "F12"},           {0x87, "F24"},
+        {0xA0, "Left Shift"},   {0x3A, "unassigned"},    {0x07, "reserved"},
+        {0xE9, "OEM specific"}, {254, "OEM Clear"},      {255, "not a key code"},
+        {-1, "not a key code"}, {256, "not a key code"},
     };
     for (const auto &c : cases) EXPECT_EQ(virtualKeyName(c.code), c.name) << c.code;
     EXPECT_EQ(keyCodeText(16), "16 (Shift)");

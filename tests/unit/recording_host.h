@@ -51,9 +51,12 @@ struct RecordingHost : GameHost {
     }
     std::int32_t isControlJustPressed(std::int32_t group, std::int32_t control) override {
         const bool pressed = group == 2 && padControls.count(control) != 0;
-        return answer("isControlJustPressed " + number(group) + " " + number(control), pressed ? 1 : 0);
+        return answer("isControlJustPressed " + number(group) + " " + number(control),
+                      pressed ? 1 : 0);
     }
-    void beginSubtitle(const char *type) override { record("beginSubtitle \"" + std::string(type) + "\""); }
+    void beginSubtitle(const char *type) override {
+        record("beginSubtitle \"" + std::string(type) + "\"");
+    }
     void addSubtitleText(const char *text) override {
         record("addSubtitleText \"" + std::string(text) + "\"");
     }

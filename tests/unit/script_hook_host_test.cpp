@@ -52,23 +52,40 @@ TEST_F(ScriptHookHostTest, EachOperationGoesOutWithItsHashAndWidenedSlots) {
         std::vector<UINT64> slots;
     } cases[] = {
         {"playerCharacter", [](GameHost &h) { h.playerCharacter(); }, 0xD80958FC74E988A6, {}},
-        {"isCharacterInAnyVehicle", [](GameHost &h) { h.isCharacterInAnyVehicle(-1, 0); },
-         0x997ABD671D25CA0B, {0x00000000FFFFFFFF, 0}},
-        {"vehicleCharacterIsUsing", [](GameHost &h) { h.vehicleCharacterIsUsing(3); },
-         0x6094AD011A2EA87D, {3}},
+        {"isCharacterInAnyVehicle",
+         [](GameHost &h) { h.isCharacterInAnyVehicle(-1, 0); },
+         0x997ABD671D25CA0B,
+         {0x00000000FFFFFFFF, 0}},
+        {"vehicleCharacterIsUsing",
+         [](GameHost &h) { h.vehicleCharacterIsUsing(3); },
+         0x6094AD011A2EA87D,
+         {3}},
         {"entitySpeed", [](GameHost &h) { h.entitySpeed(7); }, 0xD5037BA82E12416F, {vehicle}},
-        {"setEntityMaxSpeed", [](GameHost &h) { h.setEntityMaxSpeed(7, 46.0f); }, 0x0E46A3FCBDE2A1B1,
+        {"setEntityMaxSpeed",
+         [](GameHost &h) { h.setEntityMaxSpeed(7, 46.0f); },
+         0x0E46A3FCBDE2A1B1,
          {vehicle, 0x0000000042380000}},
-        {"setEntityMaxSpeed 9999", [](GameHost &h) { h.setEntityMaxSpeed(7, 9999.0f); },
-         0x0E46A3FCBDE2A1B1, {vehicle, 0x00000000461C3C00}},
-        {"setVehicleEngineOn", [](GameHost &h) { h.setVehicleEngineOn(7, 0, 0); }, 0x2497C4717C8B881E,
+        {"setEntityMaxSpeed 9999",
+         [](GameHost &h) { h.setEntityMaxSpeed(7, 9999.0f); },
+         0x0E46A3FCBDE2A1B1,
+         {vehicle, 0x00000000461C3C00}},
+        {"setVehicleEngineOn",
+         [](GameHost &h) { h.setVehicleEngineOn(7, 0, 0); },
+         0x2497C4717C8B881E,
          {vehicle, 0, 0}},
-        {"isVehicleStopped", [](GameHost &h) { h.isVehicleStopped(7); }, 0x5721B434AD84D57A, {vehicle}},
-        {"isControlJustPressed", [](GameHost &h) { h.isControlJustPressed(2, 190); },
-         0x580417101DDB492F, {2, 190}},
+        {"isVehicleStopped",
+         [](GameHost &h) { h.isVehicleStopped(7); },
+         0x5721B434AD84D57A,
+         {vehicle}},
+        {"isControlJustPressed",
+         [](GameHost &h) { h.isControlJustPressed(2, 190); },
+         0x580417101DDB492F,
+         {2, 190}},
         {"endSubtitle", [](GameHost &h) { h.endSubtitle(2500, 1); }, 0x9D77056A530643F6, {2500, 1}},
-        {"top bit of a handle", [](GameHost &h) { h.isVehicleStopped(-2147483647 - 1); },
-         0x5721B434AD84D57A, {0x0000000080000000}},
+        {"top bit of a handle",
+         [](GameHost &h) { h.isVehicleStopped(-2147483647 - 1); },
+         0x5721B434AD84D57A,
+         {0x0000000080000000}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,9 +131,9 @@ TEST_F(ScriptHookHostTest, PlayerVehicleAsksCharacterThenVehicle) {
 TEST_F(ScriptHookHostTest, OperationsNeverInterleave) {
     host.playerVehicle();
     host.showSubtitle("Gear: 1");
-    const std::vector<std::string> expected = {"init", "call", "init", "push", "call", "init", "push",
-                                               "call", "init", "push", "call", "init", "push", "push",
-                                               "call"};
+    const std::vector<std::string> expected = {"init", "call", "init", "push", "call",
+                                               "init", "push", "call", "init", "push",
+                                               "call", "init", "push", "push", "call"};
     EXPECT_EQ(events, expected);
 }
 
@@ -157,6 +174,6 @@ UINT64 *nativeCall() {
 extern "C" short GetAsyncKeyState(int key) {
     keyPolls.push_back(key);
     const auto found = keyStates.find(key);
-    return found == keyStates.end() ? 0 : found->second;
+    return found == keyStates.end() ? short{0} : found->second;
 }
 extern "C" DWORD GetTickCount() { return tick; }

@@ -24,7 +24,8 @@ TEST(TraceSummary, OneLinePerFrameThatShowsSomethingNew) {
         {"no frames", "scriptRegister\n", ""},
         {"on foot: nothing visible",
          "scriptRegister\nframe 1\nisControlJustPressed 2 190 -> 0\nGetAsyncKeyState 39 -> 0x0000\n"
-         "GetAsyncKeyState 16 -> 0x0000\nplayerCharacter -> 1\nisCharacterInAnyVehicle 1 0 -> 0\nscriptWait 0\n",
+         "GetAsyncKeyState 16 -> 0x0000\nplayerCharacter -> 1\nisCharacterInAnyVehicle 1 0 -> "
+         "0\nscriptWait 0\n",
          "frame 1: nothing visible   [on foot]\n"},
         {"subtitle and cap, with what the plugin read",
          "frame 1\nGetAsyncKeyState 16 -> 0x8000\nentitySpeed 7 -> 5.5\nbeginSubtitle \"STRING\"\n"
@@ -38,14 +39,18 @@ TEST(TraceSummary, OneLinePerFrameThatShowsSomethingNew) {
          "frame 1: \"Gear: 1\", cap 12 m/s\nframes 2-3: the same again (2 frames)\n"
          "frame 4: \"Gear: 2\", cap 25 m/s\n"},
         {"runs of nothing and of the same are told apart",
-         "frame 1\nscriptWait 0\nframe 2\nscriptWait 0\nframe 3\nsetEntityMaxSpeed 0 9999\nscriptWait 0\n"
+         "frame 1\nscriptWait 0\nframe 2\nscriptWait 0\nframe 3\nsetEntityMaxSpeed 0 "
+         "9999\nscriptWait 0\n"
          "frame 4\nsetEntityMaxSpeed 0 9999\nscriptWait 0\nframe 5\nscriptWait 0\n",
          "frames 1-2: nothing visible (2 frames)\nframe 3: cap 9999 m/s\nframe 4: the same again\n"
          "frame 5: nothing visible\n"},
         {"engine off and waits are always shown, and colour markers are not",
-         "frame 1\naddSubtitleText \"Korvane ~r~Disabled~w~!\"\nsetEntityMaxSpeed 7 9999\nscriptWait 75\n"
-         "frame 2\nGetAsyncKeyState 87 -> 0x8000\nsetVehicleEngineOn 7 0 0\nsetVehicleEngineOn 7 0 0\nscriptWait 0\n"
-         "frame 3\nsetVehicleEngineOn 7 0 0\nscriptWait 0\nframe 4\nsetVehicleEngineOn 7 0 0\nscriptWait 0\n",
+         "frame 1\naddSubtitleText \"Korvane ~r~Disabled~w~!\"\nsetEntityMaxSpeed 7 "
+         "9999\nscriptWait 75\n"
+         "frame 2\nGetAsyncKeyState 87 -> 0x8000\nsetVehicleEngineOn 7 0 0\nsetVehicleEngineOn 7 0 "
+         "0\nscriptWait 0\n"
+         "frame 3\nsetVehicleEngineOn 7 0 0\nscriptWait 0\nframe 4\nsetVehicleEngineOn 7 0 "
+         "0\nscriptWait 0\n",
          "frame 1: \"Korvane Disabled!\", cap 9999 m/s, waits 75 ms\n"
          "frame 2: engine off x2   [the pass goes on after the wait, keys 87 down]\n"
          "frame 3: engine off\nframe 4: engine off\n"},

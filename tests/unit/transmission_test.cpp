@@ -8,7 +8,6 @@ namespace {
 using Calls = std::vector<std::string>;
 constexpr int rightArrow = 0x27;
 
-
 TEST(Transmission, StartsOnInFirstWithTheClutchUp) {
     const TransmissionState state;
     EXPECT_TRUE(state.enabled);
@@ -57,8 +56,7 @@ TEST(Transmission, WhileOffEveryPassCapsWhateverHandleComesBackAndReadsNoKey) {
     TransmissionState state;
     state.enabled = false;
     for (int pass = 0; pass < 3; ++pass) transmissionTick(host, usualKeys(), state);
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"),
-              Calls(3, "setEntityMaxSpeed 0 9999"));
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls(3, "setEntityMaxSpeed 0 9999"));
     EXPECT_TRUE(host.callsStartingWith("isCharacterInAnyVehicle").empty());
     EXPECT_EQ(host.callsStartingWith("isKeyDown"), Calls(3, "isKeyDown 39 -> 0"));
     EXPECT_EQ(state.gear, Gear::First);

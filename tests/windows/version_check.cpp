@@ -55,8 +55,8 @@ int main(int argc, char **argv) {
                   translation[1]);
     std::printf("language: %04x, code page %u\n", translation[0], translation[1]);
 
-    const char *names[] = {"ProductName", "FileDescription", "FileVersion", "ProductVersion",
-                           "OriginalFilename", "InternalName"};
+    const char *names[] = {"ProductName",    "FileDescription",  "FileVersion",
+                           "ProductVersion", "OriginalFilename", "InternalName"};
     for (const char *name : names) {
         const bool found = query(info, block + std::string(name), value, size);
         std::printf("%s: %s\n", name, found ? static_cast<const char *>(value) : "(missing)");

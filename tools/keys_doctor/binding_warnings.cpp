@@ -85,7 +85,8 @@ std::vector<std::string> bindingWarnings(const KeyBindings &bindings) {
                                " are both " + keyCodeText(code) + ": ";
             if (i == clutch) {
                 text += "holding the clutch alone selects " + std::string(usedKeys[j].gear);
-                if (j + 1 < usedKeyCount) text += ", so " + gearsAfter(j) + " can never be selected";
+                if (j + 1 < usedKeyCount)
+                    text += ", so " + gearsAfter(j) + " can never be selected";
             } else {
                 text += consequence(usedKeys[j]);
             }

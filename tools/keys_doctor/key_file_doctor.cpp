@@ -80,7 +80,8 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
                 }
                 if (scan.fileEnded) {
                     endLine = reported ? scan.linesEnded : scan.linesEnded + 1;
-                    if (!reported) onLine({LineKind::CtrlZAtStart, endLine, nullptr, view, endLine});
+                    if (!reported)
+                        onLine({LineKind::CtrlZAtStart, endLine, nullptr, view, endLine});
                     number = endLine;
                     restOfEndLine = true;
                 }
@@ -106,8 +107,8 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
 
 // A NUL beside nearly every other byte: UTF-16, in either byte order.
 bool looksLikeUtf16(const std::string &start) {
-    if (start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') ||
-                              (start[0] == '\xFE' && start[1] == '\xFF')))
+    if (start.size() >= 2 &&
+        ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF')))
         return true;
     const std::size_t pairs = start.size() / 2;
     if (pairs < 2) return false;
@@ -189,8 +190,9 @@ std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) 
     const std::size_t at = span.end;
     if (at >= value.size() || isSpace(value[at])) return {};
     const char *name = keyNames[report.name].name;
-    std::string text = "line " + std::to_string(report.number) + ": " + name + " becomes 0, no key: " +
-                       "the number in " + quoted(value.substr(numberStart), complete, shownValueLimit) +
+    std::string text = "line " + std::to_string(report.number) + ": " + name +
+                       " becomes 0, no key: " + "the number in " +
+                       quoted(value.substr(numberStart), complete, shownValueLimit) +
                        " ends at the " + quoted(std::string(1, value[at]), true, 4) +
                        ". Key codes are decimal";
     if (value.compare(numberStart, 2, "0x") == 0 || value.compare(numberStart, 2, "0X") == 0) {
@@ -198,14 +200,15 @@ std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) 
         std::size_t digits = 0;
         for (std::size_t k = numberStart + 2; k < value.size() && digits < 8; ++k, ++digits) {
             const char c = value[k];
-            const int nibble = isDigit(c) ? c - '0'
+            const int nibble = isDigit(c)               ? c - '0'
                                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                         : -1;
             if (nibble < 0) break;
             hex = hex * 16 + static_cast<unsigned long>(nibble);
         }
-        if (digits > 0) text += ": " + value.substr(numberStart, digits + 2) + " is " + std::to_string(hex);
+        if (digits > 0)
+            text += ": " + value.substr(numberStart, digits + 2) + " is " + std::to_string(hex);
     }
     return text + ".";
 }
@@ -267,7 +270,8 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
             text += ", but a later line overrides it (line " +
                     std::to_string(facts.lastSetter[report.name]) + " sets " + name + " last)";
         text += afterNumberNote(value, complete);
-        if (!report.valueAfterEquals) text += "; the line has no \"=\", so the number is read from its start";
+        if (!report.valueAfterEquals)
+            text += "; the line has no \"=\", so the number is read from its start";
         break;
     case KeyLineReport::Value::NoNumber:
         text = "names " + name + ", but " + whyNoNumber(report, value, complete) + ": no effect";
@@ -278,10 +282,13 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
         break;
     }
     if (const std::string others = namesInLine(view, report.name); !others.empty())
-        text += "; the line also names " + others + ", but " + name + " comes first in the reader's order";
-    if (looksLikeComment(view)) text += "; the reader has no comments: a key name counts anywhere in a line";
+        text += "; the line also names " + others + ", but " + name +
+                " comes first in the reader's order";
+    if (looksLikeComment(view))
+        text += "; the reader has no comments: a key name counts anywhere in a line";
     if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
-    if (report.name < firstUsedName) text += "; " + name + " is read but does nothing: gears are selected directly";
+    if (report.name < firstUsedName)
+        text += "; " + name + " is read but does nothing: gears are selected directly";
     return text;
 }
 
@@ -290,10 +297,12 @@ std::string explainLine(const LineEvent &event, const Facts &facts) {
     case LineKind::Read:
         return explainRead(*event.report, event.view, facts) +
                (event.report->endedByCtrlZ ? "; a 0x1A byte ends this line and the file" : "");
-    case LineKind::CtrlZAtStart: return "a 0x1A byte at its start ends the file: nothing after it is read";
+    case LineKind::CtrlZAtStart:
+        return "a 0x1A byte at its start ends the file: nothing after it is read";
     case LineKind::PastEnd: break;
     }
-    std::string text = "not read: the 0x1A byte on line " + std::to_string(event.endLine) + " ended the file";
+    std::string text =
+        "not read: the 0x1A byte on line " + std::to_string(event.endLine) + " ended the file";
     if (const std::string names = namesInLine(event.view, keyNameCount); !names.empty())
         text += " (this line names " + names + ")";
     return text;
@@ -313,7 +322,7 @@ void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &
         setting.resize(std::max<std::size_t>(setting.size() + 1, 16), ' ');
         out << "  " << setting << virtualKeyName(bindings.*key.field);
         out << (facts.lastSetter[i] != 0 ? ", from line " + std::to_string(facts.lastSetter[i])
-                                          : ", no line sets it");
+                                         : ", no line sets it");
         if (i < firstUsedName) out << "; read but unused";
         out << "\n";
     }
@@ -325,15 +334,16 @@ int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
-                    std::string &error) {
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                    KeyFileVerdict &verdict, std::string &error) {
     in.seekg(0);
     if (!in) {
         error = "cannot read it from its start twice (give a file, not a pipe)";
         return false;
     }
     Facts facts;
-    const Walk first = walkKeyFile(in, [&facts](const LineEvent &event) { noteSetter(facts, event); });
+    const Walk first =
+        walkKeyFile(in, [&facts](const LineEvent &event) { noteSetter(facts, event); });
     if (first.readError) {
         error = "read error";
         return false;
@@ -348,17 +358,19 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
 
     std::vector<std::string> warnings;
     if (looksLikeUtf16(first.start))
-        warnings.push_back("the file looks like UTF-16 (a NUL byte beside every letter): the plugin "
-                           "reads bytes, so no key name can match. Save it as ANSI or UTF-8.");
+        warnings.push_back(
+            "the file looks like UTF-16 (a NUL byte beside every letter): the plugin "
+            "reads bytes, so no key name can match. Save it as ANSI or UTF-8.");
     const Walk second = walkKeyFile(in, [&](const LineEvent &event) {
-        out << "line " << event.number << ": " << shownLine(event) << "  ->  " << explainLine(event, facts)
-            << "\n";
+        out << "line " << event.number << ": " << shownLine(event) << "  ->  "
+            << explainLine(event, facts) << "\n";
         if (event.kind != LineKind::Read) return;
         const KeyLineReport &report = *event.report;
         if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
             looksLikeComment(event.view))
-            warnings.push_back("line " + std::to_string(report.number) + " looks like a comment, but it sets " +
-                               keyNames[report.name].name + " to " + std::to_string(report.value) +
+            warnings.push_back("line " + std::to_string(report.number) +
+                               " looks like a comment, but it sets " + keyNames[report.name].name +
+                               " to " + std::to_string(report.value) +
                                ": the reader has no comments, so keep key names out of them.");
         if (report.name >= firstUsedName && report.name < keyNameCount &&
             report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
@@ -407,7 +419,8 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program) 
         std::string error;
         if (!explainKeyFile(file, std::cout, heading, verdict, error)) {
             std::cout.flush();
-            std::fprintf(stderr, "%s: cannot read key file '%s': %s\n", program, path.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: cannot read key file '%s': %s\n", program, path.c_str(),
+                         error.c_str());
             status = 1;
             continue;
         }

@@ -25,8 +25,8 @@ int verdictStatus(const KeyFileVerdict &verdict);
 // so `in` must be able to seek back to its start. False, with `error` set,
 // when it cannot or a read fails (before anything is written, in both cases
 // but a read that fails the second time only).
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading, KeyFileVerdict &verdict,
-                    std::string &error);
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                    KeyFileVerdict &verdict, std::string &error);
 
 // The doctor as a command: each file explained on standard output, problems
 // opening or reading one on standard error after "PROGRAM: ". Returns the exit

@@ -5,7 +5,9 @@
 
 namespace {
 
-char lower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+char lower(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
 
 // Compares the ring's last bytes with `name`; `exact` only when every case matches.
 bool ringEndsWith(const LineView &view, const char *name, bool &exact) {
@@ -13,7 +15,8 @@ bool ringEndsWith(const LineView &view, const char *name, bool &exact) {
     if (length > view.ringCount) return false;
     exact = true;
     for (std::size_t k = 0; k < length; ++k) {
-        const char byte = view.ring[(view.ringEnd + LineView::ringSize - 1 - k) % LineView::ringSize];
+        const char byte =
+            view.ring[(view.ringEnd + LineView::ringSize - 1 - k) % LineView::ringSize];
         const char wanted = name[length - 1 - k];
         if (lower(byte) != lower(wanted)) return false;
         if (byte != wanted) exact = false;
