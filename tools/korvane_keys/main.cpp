@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char usage[] = "usage: korvane-keys FILE...\n"
+                         "       korvane-keys --version\n"
                          "Explains, line by line, what the plugin reads from each key file.\n";
 
 } // namespace
@@ -20,6 +21,10 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
         return 0;
     }
     if (args.empty()) {
