@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# korvane-keys.exe under Wine: when a player drops a key file onto it, the
-# console that opens for it alone stays until Enter; started from a console,
-# or with its input redirected, or with two files, it explains and ends.
+# korvane-keys.exe under Wine: when a player drops a key file onto it (or
+# double-clicks it), the console that opens for it alone stays until Enter;
+# started from a console, or with its input redirected, or with two files, it
+# explains and ends.
 # A pseudo-terminal gives the program a real Wine console: run alone on it,
 # the program is the console's only process, as when Explorer starts it;
 # run through cmd /c, it shares the console with the shell.
@@ -57,32 +58,40 @@ grep -qF "NotOK:2warningsabove." <(squash "$work/from_console.screen") ||
 # Two files dropped at once are not the player's single key file.
 on_terminal two_files 1 "wine '$windows_keys' worked_example.ini empty.ini"
 
-# As from Explorer: explains, asks for Enter, waits for it, then ends with
-# the doctor's exit status. Enter is typed once the prompt shows.
-mkfifo "$work/keyboard"
-timeout 60 script -qec "wine '$windows_keys' worked_example.ini" /dev/null \
-  <"$work/keyboard" >"$work/dropped.screen" &
-runner=$!
-exec 9>"$work/keyboard"
-for _ in $(seq 600); do
-  grep -qF "$squashed_prompt" <(squash "$work/dropped.screen") && break
-  kill -0 "$runner" 2>/dev/null || break
-  sleep 0.1
-done
-if grep -qF "NotOK:2warningsabove.$squashed_prompt" <(squash "$work/dropped.screen"); then
-  kill -0 "$runner" 2>/dev/null || fail "dropped file: ended without waiting for Enter"
-  printf '\r' >&9
-else
-  fail "dropped file: no explanation followed by '$prompt'"
-fi
-exec 9>&-
-wait "$runner"
-got=$?
-if [ "$got" -eq 124 ]; then
-  fail "dropped file: Enter did not end it"
-elif [ "$got" -ne 1 ]; then
-  fail "dropped file: exit status $got, expected the doctor's 1"
-fi
+# As from Explorer: says its piece, asks for Enter, waits for it, then ends
+# with its own exit status. Enter is typed once the prompt shows.
+from_explorer() { # NAME EXPECTED_STATUS TEXT_BEFORE_PROMPT [ARG...]
+  local name=$1 expected=$2 before
+  before=$(tr -d ' ' <<<"$3")
+  shift 3
+  local screen=$work/$name.screen keyboard=$work/$name.keyboard
+  mkfifo "$keyboard"
+  timeout 60 script -qec "wine '$windows_keys' $*" /dev/null <"$keyboard" >"$screen" 2>&1 &
+  local runner=$!
+  exec 9>"$keyboard"
+  for _ in $(seq 600); do
+    grep -qF "$squashed_prompt" <(squash "$screen") && break
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 0.1
+  done
+  if grep -qF "$before$squashed_prompt" <(squash "$screen"); then
+    kill -0 "$runner" 2>/dev/null || fail "$name: ended without waiting for Enter"
+    printf '\r' >&9
+  else
+    fail "$name: no '$3' followed by '$prompt'"
+  fi
+  exec 9>&-
+  wait "$runner"
+  local got=$?
+  if [ "$got" -eq 124 ]; then
+    fail "$name: Enter did not end it"
+  elif [ "$got" -ne "$expected" ]; then
+    fail "$name: exit status $got, expected $expected"
+  fi
+}
+from_explorer dropped_file 1 "Not OK: 2 warnings above." worked_example.ini
+# Double-clicked, without a file: how to use it, and the usage error's status.
+from_explorer double_clicked 2 "To check a key file, drop it onto korvane-keys.exe."
 
 [ "$failures" -eq 0 ] || exit 1
 echo "korvane-keys.exe waits for Enter only when it has the console to itself"

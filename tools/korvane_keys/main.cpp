@@ -29,6 +29,11 @@ int main(int argc, char **argv) {
     }
     if (args.empty()) {
         std::fprintf(stderr, "korvane-keys: no key file given\n%s", usage);
+        // Double-clicked: say how a player uses it before the window closes.
+        if (consoleClosesOnExit()) {
+            std::fputs("To check a key file, drop it onto korvane-keys.exe.\n", stderr);
+            waitForEnter();
+        }
         return 2;
     }
     for (const std::string &arg : args) {
