@@ -56,7 +56,8 @@ for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bi
             "LICENSE.txt:$source/LICENSE"; do
   name=${pair%%:*} origin=${pair#*:}
   [ -f "$work/unpacked/$name" ] || continue
-  cmp -s "$work/unpacked/$name" "$origin" || fail "$name in the zip is not $origin"
+  cmp -s "$work/unpacked/$name" "$origin" ||
+    fail "$name in the zip is not $origin (a stale zip? bash scripts/release.sh makes it anew)"
 done
 
 # SHA256SUMS names every other file, once, and each checks.
