@@ -18,6 +18,20 @@ packages+=(
   wine wine64
   clang
 )
+# What the Windows build and its tests run, by the package that brings it.
+tools=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+       x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64
+       wine:wine /usr/lib/wine/wine64:wine64)
+
+# "setup.sh release": only what scripts/release.sh needs, the Windows build.
+case "${1:-}" in
+  "") ;;
+  release)
+    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+    tools=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+           x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64) ;;
+  *) echo "usage: setup.sh [release]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -33,10 +47,7 @@ export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
-# What the Windows build and its tests run, by the package that brings it.
-for tool in x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
-            x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64 \
-            wine:wine /usr/lib/wine/wine64:wine64; do
+for tool in "${tools[@]}"; do
   command -v "${tool%%:*}" >/dev/null || {
     echo "setup: ${tool%%:*} is still missing: install the Debian package ${tool#*:}" >&2
     exit 1

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# The Windows build first: the Linux build's tests run it under Wine.
-cmake --workflow --preset windows
+# The Windows build and its release zip first: the Linux build's tests run
+# them under Wine and check the zip, as the release command leaves it.
+bash scripts/release.sh
 cmake --workflow --preset linux
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --workflow --preset asan-ubsan

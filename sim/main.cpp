@@ -12,7 +12,8 @@
 namespace {
 
 constexpr char usage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
-                         "       korvane-sim keys [--explain] FILE...\n";
+                         "       korvane-sim keys [--explain] FILE...\n"
+                         "       korvane-sim --version\n";
 
 int usageError(const std::string &message) {
     std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);
@@ -85,6 +86,10 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "run") return runCommand(args);
     if (command == "keys") return keysCommand(args);
+    if (command == "--version" && args.empty()) {
+        std::fputs("korvane-sim " KORVANE_VERSION "\n", stdout);
+        return 0;
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
         return 0;

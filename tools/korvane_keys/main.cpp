@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char usage[] = "usage: korvane-keys FILE...\n"
+                         "       korvane-keys --version\n"
                          "Explains, line by line, what the plugin reads from each key file.\n";
 
 } // namespace
@@ -22,8 +23,17 @@ int main(int argc, char **argv) {
         std::fputs(usage, stdout);
         return 0;
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
+        return 0;
+    }
     if (args.empty()) {
         std::fprintf(stderr, "korvane-keys: no key file given\n%s", usage);
+        // Double-clicked: say how a player uses it before the window closes.
+        if (consoleClosesOnExit()) {
+            std::fputs("To check a key file, drop it onto korvane-keys.exe.\n", stderr);
+            waitForEnter();
+        }
         return 2;
     }
     for (const std::string &arg : args) {

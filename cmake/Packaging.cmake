@@ -1,0 +1,20 @@
+# The release zip, built by CPack from the Windows build:
+#   cmake --build --preset windows --target package
+# It holds what a player needs and nothing else. Never the stand-in
+# ScriptHookV.dll: in a player's game folder it would replace the real host.
+# The files sit at the zip's root, so SHA256SUMS checks them where they land.
+install(TARGETS korvane korvane-keys
+  RUNTIME DESTINATION .
+  LIBRARY DESTINATION .)
+install(FILES dist/Korvaneconfig.ini dist/README.txt DESTINATION .)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+# Last, so that it lists every file installed above.
+install(SCRIPT cmake/WriteSha256Sums.cmake)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Korvane)
+set(CPACK_PACKAGE_VENDOR "The Korvane developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME Korvane-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)

@@ -1,0 +1,20 @@
+# Install step: writes SHA256SUMS beside the files installed before it, one
+# line each, "HASH  NAME" sorted by name, the form `sha256sum -c SHA256SUMS`
+# checks. Only the installed files: the folder may hold others (a game's).
+set(folder "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(names "")
+foreach(path IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  get_filename_component(name "${path}" NAME)
+  list(APPEND names "${name}")
+endforeach()
+list(REMOVE_ITEM names SHA256SUMS)
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+set(sums "")
+foreach(name IN LISTS names)
+  file(SHA256 "${folder}/${name}" hash)
+  string(APPEND sums "${hash}  ${name}\n")
+endforeach()
+file(WRITE "${folder}/SHA256SUMS" "${sums}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${folder}/SHA256SUMS")
+message(STATUS "Checksums: ${folder}/SHA256SUMS")

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The release as scripts/release.sh leaves it: the zip and its SHA256SUMS,
+# the zip's exact file list (never the stand-in host), each file the one the
+# build made, and the README's Linux way to verify a download, run exactly as
+# the README writes it, both on the zip and on the unpacked files.
+# usage: check_release.sh RELEASE_DIR VERSION WINDOWS_BIN SOURCE_DIR CMAKE WORK_DIR
+set -u
+release=$1 version=$2 windows_bin=$3 source=$4 cmake=$5 work=$6
+failures=0
+fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+zip=Korvane-$version-win64.zip
+
+[ -f "$release/$zip" ] || {
+  echo "no $release/$zip: run bash scripts/release.sh (bash scripts/test.sh does)" >&2
+  exit 1
+}
+published=$(cd "$release" && ls -A)
+[ "$published" = "$(printf '%s\n' "$zip" SHA256SUMS | LC_ALL=C sort)" ] ||
+  fail "$release holds '$(tr '\n' ' ' <<<"$published")', not just $zip and SHA256SUMS"
+
+# The README's Linux check, the one fenced sh block of "Verify a download".
+verify=$(awk '/^## / { inside = ($0 == "## Verify a download") }
+              inside && /^```/ { if (block) exit; block = ($0 == "```sh"); next }
+              inside && block' "$source/README.md")
+[ -n "$verify" ] || { echo "README.md: no sh block under '## Verify a download'" >&2; exit 1; }
+readme_check() { # NAME DIR EXPECTED_STATUS
+  (cd "$2" && bash -c "$verify") >"$work/$1.out" 2>&1
+  local got=$?
+  [ "$got" -eq "$3" ] || { fail "$1: the README's '$verify' exits $got, expected $3"; cat "$work/$1.out" >&2; }
+}
+
+rm -rf "$work"
+mkdir -p "$work/unpacked"
+readme_check download "$release" 0
+grep -qxF "$zip: OK" "$work/download.out" || fail "the published SHA256SUMS does not check $zip"
+
+(cd "$work/unpacked" && "$cmake" -E tar xf "$release/$zip") || { echo "cannot unpack $zip" >&2; exit 1; }
+expected='Korvane.asi
+Korvaneconfig.ini
+LICENSE.txt
+README.txt
+SHA256SUMS
+korvane-keys.exe'
+entries=$(cd "$work/unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort)
+if [ "$entries" != "$expected" ]; then
+  fail "$zip holds other files than the six for players:"
+  diff <(echo "$expected") <(echo "$entries") >&2
+fi
+for never in ScriptHookV.dll korvane-sim.exe dll_main_check.exe share_mode_check.exe version_check.exe; do
+  [ -e "$work/unpacked/$never" ] && fail "$zip holds $never, which players must never get"
+done
+
+# Each file is the one the build made or the one in the repository.
+for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bin/korvane-keys.exe" \
+            "Korvaneconfig.ini:$source/dist/Korvaneconfig.ini" "README.txt:$source/dist/README.txt" \
+            "LICENSE.txt:$source/LICENSE"; do
+  name=${pair%%:*} origin=${pair#*:}
+  [ -f "$work/unpacked/$name" ] || continue
+  cmp -s "$work/unpacked/$name" "$origin" ||
+    fail "$name in the zip is not $origin (a stale zip? bash scripts/release.sh makes it anew)"
+done
+
+# SHA256SUMS names every other file, once, and each checks.
+listed=$(sed 's/^[0-9a-f]\{64\}  //' "$work/unpacked/SHA256SUMS" | LC_ALL=C sort)
+[ "$listed" = "$(grep -vx SHA256SUMS <<<"$expected")" ] ||
+  fail "SHA256SUMS lists '$(tr '\n' ' ' <<<"$listed")', not each of the other five files"
+readme_check unpacked "$work/unpacked" 0
+# And the check catches a changed file.
+printf 'x' >>"$work/unpacked/Korvane.asi"
+readme_check tampered "$work/unpacked" 1
+grep -qxF "Korvane.asi: FAILED" "$work/tampered.out" || fail "a changed Korvane.asi is not reported"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "$zip: the six files for players, each checksum OK, as the README's '$verify' shows"
