@@ -10,7 +10,7 @@ packages=(
 # The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
 # compiles the platform header as MSVC would.
 packages+=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64
   clang
 )
@@ -30,7 +30,7 @@ export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 
 # What the Windows build and its tests run, by the package that brings it.
-for tool in x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix \
+for tool in x86_64-w64-mingw32-g++-win32:g++-mingw-w64-x86-64-win32 \
             x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64 \
             wine:wine /usr/lib/wine/wine64:wine64; do
   command -v "${tool%%:*}" >/dev/null || {
