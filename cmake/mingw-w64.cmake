@@ -1,6 +1,8 @@
 # Cross-builds the Windows plugin (and its simulated host) on Linux with
-# Debian's MinGW-w64, posix thread model: g++-mingw-w64-x86-64-posix and
-# binutils-mingw-w64-x86-64.
+# Debian's MinGW-w64, win32 thread model: g++-mingw-w64-x86-64-win32 and
+# binutils-mingw-w64-x86-64. Not the posix model: its threads layer, linked
+# into the plugin, keeps a thread handle and an event for the loading thread
+# that no unload gives back, so every reload of the plugin would leak them.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -14,7 +16,7 @@ function(korvane_mingw_tool variable program package)
   endif()
 endfunction()
 
-korvane_mingw_tool(CMAKE_CXX_COMPILER ${triplet}-g++-posix g++-mingw-w64-x86-64-posix)
+korvane_mingw_tool(CMAKE_CXX_COMPILER ${triplet}-g++-win32 g++-mingw-w64-x86-64-win32)
 korvane_mingw_tool(CMAKE_RC_COMPILER ${triplet}-windres binutils-mingw-w64-x86-64)
 korvane_mingw_tool(CMAKE_DLLTOOL ${triplet}-dlltool binutils-mingw-w64-x86-64)
 

@@ -14,12 +14,12 @@ packages=(
 # The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
 # compiles the platform header as MSVC would.
 packages+=(
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64
   clang
 )
 # What the Windows build and its tests run, by the package that brings it.
-tools=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+tools=(x86_64-w64-mingw32-g++-win32:g++-mingw-w64-x86-64-win32
        x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64
        wine:wine /usr/lib/wine/wine64:wine64)
 
@@ -27,8 +27,8 @@ tools=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
 case "${1:-}" in
   "") ;;
   release)
-    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
-    tools=(x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+    packages=(cmake ninja-build g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64)
+    tools=(x86_64-w64-mingw32-g++-win32:g++-mingw-w64-x86-64-win32
            x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64) ;;
   *) echo "usage: setup.sh [release]" >&2; exit 2 ;;
 esac

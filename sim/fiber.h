@@ -8,3 +8,7 @@ bool createScriptFiber(void (*entry)());
 void resumeScriptFiber();
 // Gives control back to the simulator's loop. Called on the fiber.
 void yieldScriptFiber();
+// Drops the script's fiber, suspended or never started, with the frames its
+// stack holds, as a host does before it unloads the plugin those frames belong
+// to. Called from the simulator's loop; a new fiber may be made afterwards.
+void deleteScriptFiber();

@@ -9,6 +9,7 @@ constexpr std::size_t stackSize = 1 << 20;
 
 ucontext_t simulatorContext;
 ucontext_t scriptContext;
+void *scriptStack = nullptr;
 void (*scriptEntry)() = nullptr;
 
 void runScript() {
@@ -20,10 +21,11 @@ void runScript() {
 } // namespace
 
 bool createScriptFiber(void (*entry)()) {
-    void *stack = std::malloc(stackSize); // lives as long as the process
-    if (stack == nullptr || getcontext(&scriptContext) != 0) return false;
+    deleteScriptFiber();
+    scriptStack = std::malloc(stackSize); // until deleteScriptFiber
+    if (scriptStack == nullptr || getcontext(&scriptContext) != 0) return false;
     scriptEntry = entry;
-    scriptContext.uc_stack.ss_sp = stack;
+    scriptContext.uc_stack.ss_sp = scriptStack;
     scriptContext.uc_stack.ss_size = stackSize;
     scriptContext.uc_link = nullptr;
     makecontext(&scriptContext, runScript, 0);
@@ -33,3 +35,9 @@ bool createScriptFiber(void (*entry)()) {
 void resumeScriptFiber() { swapcontext(&simulatorContext, &scriptContext); }
 
 void yieldScriptFiber() { swapcontext(&scriptContext, &simulatorContext); }
+
+void deleteScriptFiber() {
+    std::free(scriptStack);
+    scriptStack = nullptr;
+    scriptEntry = nullptr;
+}

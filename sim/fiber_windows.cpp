@@ -19,11 +19,19 @@ void WINAPI runScript(LPVOID) {
 } // namespace
 
 bool createScriptFiber(void (*entry)()) {
-    simulatorFiber = ConvertThreadToFiber(nullptr);
+    // The thread becomes a fiber once; a script made after a reload reuses it.
+    if (simulatorFiber == nullptr) simulatorFiber = ConvertThreadToFiber(nullptr);
     if (simulatorFiber == nullptr) return false;
     scriptEntry = entry;
-    scriptFiber = CreateFiber(stackSize, runScript, nullptr); // lives as long as the process
+    scriptFiber = CreateFiber(stackSize, runScript, nullptr); // until deleteScriptFiber
     return scriptFiber != nullptr;
+}
+
+void deleteScriptFiber() {
+    if (scriptFiber == nullptr) return;
+    DeleteFiber(scriptFiber);
+    scriptFiber = nullptr;
+    scriptEntry = nullptr;
 }
 
 void resumeScriptFiber() { SwitchToFiber(scriptFiber); }

@@ -111,6 +111,11 @@ void simSetTraceTap(void (*tap)(const std::string &line)) { sim.traceTap = tap; 
 SimScript simRegisteredScript() { return sim.script; }
 void *simRegisteredModule() { return sim.module; }
 
+void simDropScript() {
+    sim.script = nullptr;
+    sim.module = nullptr;
+}
+
 void simScriptRegister(void *module, SimScript script) {
     sim.module = module;
     sim.script = script;
@@ -183,3 +188,5 @@ void simFlushTrace() {
     std::fflush(stdout);
     sim.trace.clear();
 }
+
+void simDiscardTrace() { sim.trace.clear(); }

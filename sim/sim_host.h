@@ -19,6 +19,9 @@ void simSetYield(void (*yield)());
 
 SimScript simRegisteredScript();
 void *simRegisteredModule();
+// Forgets the registered script and its module, as a host does when it drops
+// a plugin's script before unloading the plugin.
+void simDropScript();
 
 // The primitives, as the plugin sees them.
 void simScriptRegister(void *module, SimScript script);
@@ -34,3 +37,6 @@ void simSetTraceTap(void (*tap)(const std::string &line));
 
 // Writes what is buffered of the trace to standard output.
 void simFlushTrace();
+// Throws away what is buffered of the trace, for a program that judges the
+// trace through its tap instead of printing it.
+void simDiscardTrace();
