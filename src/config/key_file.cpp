@@ -49,36 +49,47 @@ constexpr std::size_t nameLength(const char *name) {
 
 // For each byte, the names (one bit each, by index) that end in it: only
 // those can be completed by that byte, and most bytes complete none. Each
-// name's length is kept too, so that no match attempt counts its bytes again.
-struct NameEnds {
-    std::uint8_t mask[256] = {};
-    std::size_t length[keyNameCount] = {};
-    constexpr NameEnds() {
+// name is kept packed as the line's last bytes would hold it, so that a match
+// is two masked compares.
+struct NameTable {
+    std::uint8_t endsIn[256] = {};
+    std::uint64_t recentBits[keyNameCount] = {}, recentMask[keyNameCount] = {};
+    std::uint64_t earlierBits[keyNameCount] = {}, earlierMask[keyNameCount] = {};
+    constexpr NameTable() {
         for (std::size_t i = 0; i < keyNameCount; ++i) {
             const char *name = keyNames[i].name;
-            length[i] = nameLength(name);
-            mask[static_cast<unsigned char>(name[length[i] - 1])] |=
+            const std::size_t length = nameLength(name);
+            endsIn[static_cast<unsigned char>(name[length - 1])] |=
                 static_cast<std::uint8_t>(1u << i);
+            for (std::size_t back = 0; back < length; ++back) {
+                const std::uint64_t byte = static_cast<unsigned char>(name[length - 1 - back]);
+                const std::size_t shift = 8 * (back % 8);
+                if (back < 8) {
+                    recentBits[i] |= byte << shift;
+                    recentMask[i] |= std::uint64_t{0xFF} << shift;
+                } else {
+                    earlierBits[i] |= byte << shift;
+                    earlierMask[i] |= std::uint64_t{0xFF} << shift;
+                }
+            }
         }
     }
 };
-constexpr NameEnds nameEnds;
+constexpr NameTable names;
 static_assert(keyNameCount <= 8, "one bit per name");
 
-bool tailEndsWith(const KeyFileScan &scan, std::size_t nameIndex) {
-    const char *name = keyNames[nameIndex].name;
-    const std::size_t length = nameEnds.length[nameIndex];
-    if (length > scan.tailCount) return false;
-    for (std::size_t k = 0; k < length; ++k)
-        if (scan.tail[(scan.tailEnd - 1 - k) & (KeyFileScan::tailSize - 1)] != name[length - 1 - k])
-            return false;
+constexpr bool fitsTheTail() {
+    for (const KeyName &key : keyNames)
+        if (nameLength(key.name) > 16) return false;
     return true;
 }
+static_assert(fitsTheTail(), "every name fits the line's last 16 bytes");
 
 void noteNameEndingHere(KeyFileScan &scan, unsigned mask) {
     // Only names earlier in the table than the one already found can matter.
     for (std::size_t i = 0; i < scan.firstName; ++i) {
-        if ((mask & (1u << i)) != 0 && tailEndsWith(scan, i)) {
+        if ((mask & (1u << i)) != 0 && (scan.recent & names.recentMask[i]) == names.recentBits[i] &&
+            (scan.earlier & names.earlierMask[i]) == names.earlierBits[i]) {
             scan.firstName = i;
             return;
         }
@@ -119,11 +130,9 @@ void scanLineByte(KeyFileScan &scan, char byte) {
     const auto unsignedByte = static_cast<unsigned char>(byte);
     scan.lineHasBytes = true;
 
-    scan.tail[scan.tailEnd] = byte;
-    scan.tailEnd = (scan.tailEnd + 1) & (KeyFileScan::tailSize - 1);
-    if (scan.tailCount < KeyFileScan::tailSize) ++scan.tailCount;
-    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0)
-        noteNameEndingHere(scan, mask);
+    scan.earlier = (scan.earlier << 8) | (scan.recent >> 56);
+    scan.recent = (scan.recent << 8) | unsignedByte;
+    if (const unsigned mask = names.endsIn[unsignedByte]; mask != 0) noteNameEndingHere(scan, mask);
 
     if (scan.sawEquals)
         scanNumberByte(scan.afterEquals, unsignedByte);

@@ -50,10 +50,10 @@ using KeyLineObserver = void (*)(void *context, const KeyLineReport &report);
 
 // The reader's state between bytes: what the current line has shown so far.
 struct KeyFileScan {
-    static constexpr std::size_t tailSize = 16; // a power of two above the longest name
-    char tail[tailSize] = {};  // the line's last bytes, a ring, to spot names across chunks
-    std::size_t tailCount = 0; // bytes of the line so far, up to tailSize
-    std::size_t tailEnd = 0;   // where the next byte goes
+    // The line's last 16 bytes, newest in the lowest byte of `recent`, to spot
+    // names across chunks. Zero before the line's start, which no name holds.
+    std::uint64_t recent = 0;
+    std::uint64_t earlier = 0;
     std::size_t firstName = keyNameCount; // index into keyNames; keyNameCount: none yet
     bool lineHasBytes = false;
     bool sawEquals = false;
