@@ -4,8 +4,8 @@
 //
 // On Windows they are DLL imports: the host's five under their decorated C++
 // names, the two system calls as C from USER32 and KERNEL32. On Linux the
-// plugin is a shared library that leaves the same symbols undefined, and
-// whatever loads it (the simulator) supplies them.
+// plugin is a shared library that leaves the same seven undefined, under
+// their plain names, and whatever loads it (the simulator) supplies them.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +54,20 @@ using ScriptFunction = void (*)();
 #define KORVANE_HOST_LINK_NAME(name)
 #endif
 
+// Off Windows there is no decoration to match: the module asks for the plain
+// names, which a host written in any language can supply.
+#if !defined(_WIN32)
+extern "C" {
+#endif
 KORVANE_HOST_IMPORT void scriptRegister(HINSTANCE module, ScriptFunction script)
     KORVANE_HOST_LINK_NAME("hostScriptRegister");
 KORVANE_HOST_IMPORT void scriptWait(DWORD milliseconds) KORVANE_HOST_LINK_NAME("hostScriptWait");
 KORVANE_HOST_IMPORT void nativeInit(UINT64 hash) KORVANE_HOST_LINK_NAME("hostNativeInit");
 KORVANE_HOST_IMPORT void nativePush64(UINT64 value) KORVANE_HOST_LINK_NAME("hostNativePush64");
 KORVANE_HOST_IMPORT UINT64 *nativeCall() KORVANE_HOST_LINK_NAME("hostNativeCall");
+#if !defined(_WIN32)
+}
+#endif
 
 // The system's two, imported from USER32.dll and KERNEL32.dll on Windows.
 #if defined(_WIN32)
