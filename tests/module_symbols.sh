@@ -7,9 +7,9 @@ module=$1
 expected_undefined="GetAsyncKeyState GetTickCount nativeCall nativeInit nativePush64 scriptRegister scriptWait"
 
 # Versioned symbols (name@LIB) come from the C and C++ runtimes, weak ones are
-# the toolchain's optional hooks, and names starting with "__" belong to the
-# implementation (a sanitizer build's runtime among them).
-undefined=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ && $2 !~ /^__/ { print $2 }' | sort | tr '\n' ' ')
+# the toolchain's optional hooks, and names starting with "_" belong to the
+# implementation (the C++ runtime's, or a sanitizer's that stands in for it).
+undefined=$(nm -D --undefined-only "$module" | awk '$1 == "U" && $2 !~ /@/ && $2 !~ /^_/ { print $2 }' | sort | tr '\n' ' ')
 defined=$(nm -D --defined-only "$module" | awk '$2 ~ /[TDBR]/ && $3 !~ /@/ && $3 !~ /^_/ { print $3 }' | sort | tr '\n' ' ')
 
 status=0
