@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -20,9 +19,12 @@ int fail(int status, const std::string &message) {
 bool readWholeFile(const std::string &path, std::string &text) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    text = content.str();
+    // istream::read: a read error (a folder given as the scenario) sets the
+    // stream's bad flag rather than reading as an empty scenario.
+    char chunk[4096];
+    text.clear();
+    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(file.gcount()));
     return !file.bad();
 }
 

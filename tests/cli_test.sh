@@ -34,6 +34,7 @@ check "unknown option" 2 "unknown option '--fast'" -- "$sim" run x --fast
 check "option without value" 2 "\-\-dir needs a value" -- "$sim" run x --dir
 check "two scenarios" 2 "got a second" -- "$sim" run a b
 check "missing scenario" 2 "cannot read scenario '$work/none'" -- "$sim" run "$work/none"
+check "folder as scenario" 2 "cannot read scenario '$work'" -- "$sim" run "$work"
 check "keys without files" 2 "keys needs at least one key file" -- "$sim" keys
 
 scenario good 'frame\n'
