@@ -6,13 +6,11 @@
 # usage: check_imports.sh FILE
 set -u
 file=$1
-objdump=x86_64-w64-mingw32-objdump
-command -v "$objdump" >/dev/null || {
-  echo "$objdump is missing: install the Debian package binutils-mingw-w64-x86-64" \
-       "(bash scripts/setup.sh does)" >&2
-  exit 1
-}
-table=$("$objdump" -p "$file") || { echo "objdump cannot read '$file'" >&2; exit 1; }
+# The DLLs first, by the check every Windows file of ours gets; it also says
+# which package to install when objdump is missing.
+bash "$(dirname "$0")/check_dll_imports.sh" "$file" ScriptHookV.dll KERNEL32.dll USER32.dll msvcrt.dll \
+  >/dev/null || exit 1
+table=$(x86_64-w64-mingw32-objdump -p "$file") || { echo "objdump cannot read '$file'" >&2; exit 1; }
 
 # One "DLL<TAB>name" line per imported function.
 imports=$(awk '
@@ -25,14 +23,6 @@ fail() {
   echo "$file: $*" >&2
   failures=$((failures + 1))
 }
-
-dlls=$(cut -f1 <<<"$imports" | sort -u)
-for dll in $dlls; do
-  case $dll in
-    ScriptHookV.dll | KERNEL32.dll | USER32.dll | msvcrt.dll) ;;
-    *) fail "imports from $dll, which is not allowed" ;;
-  esac
-done
 
 expected_host='?nativeCall@@YAPEA_KXZ
 ?nativeInit@@YAX_K@Z
@@ -50,4 +40,4 @@ grep -qxF "$(printf 'KERNEL32.dll\tGetTickCount')" <<<"$imports" ||
   fail "does not import GetTickCount from KERNEL32.dll"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "imports: $(tr '\n' ' ' <<<"$dlls")and the five host operations"
+echo "imports: $(cut -f1 <<<"$imports" | sort -u | tr '\n' ' ')and the five host operations"
