@@ -3,6 +3,7 @@
 #include "config/key_file.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/line_view.h"
+#include "tools/keys_doctor/text_encoding.h"
 #include "tools/keys_doctor/virtual_keys.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ namespace {
 constexpr std::size_t shownLineLimit = 100;
 constexpr std::size_t shownValueLimit = 40;
 constexpr std::size_t firstUsedName = 2; // keyNames before Clutch are read but unused
-constexpr std::size_t encodingSample = 64;
 
 enum class LineKind {
     Read,         // the reader read it and reported on it
@@ -103,21 +103,6 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
         onLine({LineKind::PastEnd, ++number, nullptr, view, endLine});
     }
     return walk;
-}
-
-// A NUL beside nearly every other byte: UTF-16, in either byte order.
-bool looksLikeUtf16(const std::string &start) {
-    if (start.size() >= 2 &&
-        ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF')))
-        return true;
-    const std::size_t pairs = start.size() / 2;
-    if (pairs < 2) return false;
-    std::size_t evenNuls = 0, oddNuls = 0;
-    for (std::size_t i = 0; i < pairs * 2; ++i)
-        (i % 2 == 0 ? evenNuls : oddNuls) += start[i] == '\0';
-    const auto most = [pairs](std::size_t nuls) { return nuls * 4 >= pairs * 3; };
-    const auto few = [pairs](std::size_t nuls) { return nuls * 4 < pairs; };
-    return (most(oddNuls) && few(evenNuls)) || (most(evenNuls) && few(oddNuls));
 }
 
 bool isSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
@@ -334,8 +319,10 @@ int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error) {
+namespace {
+
+bool explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
+             KeyFileVerdict &verdict, std::string &error) {
     in.seekg(0);
     if (!in) {
         error = "cannot read it from its start twice (give a file, not a pipe)";
@@ -362,8 +349,9 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
             "the file looks like UTF-16 (a NUL byte beside every letter): the plugin "
             "reads bytes, so no key name can match. Save it as ANSI or UTF-8.");
     const Walk second = walkKeyFile(in, [&](const LineEvent &event) {
-        out << "line " << event.number << ": " << shownLine(event) << "  ->  "
-            << explainLine(event, facts) << "\n";
+        if (showLines)
+            out << "line " << event.number << ": " << shownLine(event) << "  ->  "
+                << explainLine(event, facts) << "\n";
         if (event.kind != LineKind::Read) return;
         const KeyLineReport &report = *event.report;
         if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
@@ -397,6 +385,18 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
         out << "Not OK: " << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
             << " above.\n";
     return true;
+}
+
+} // namespace
+
+bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                    KeyFileVerdict &verdict, std::string &error) {
+    return explain(in, out, heading, true, verdict, error);
+}
+
+bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                      std::string &error) {
+    return explain(in, out, "", false, verdict, error);
 }
 
 int explainKeyFiles(const std::vector<std::string> &paths, const char *program) {

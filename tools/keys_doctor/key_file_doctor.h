@@ -28,6 +28,11 @@ int verdictStatus(const KeyFileVerdict &verdict);
 bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
                     KeyFileVerdict &verdict, std::string &error);
 
+// The same verdict without the line by line part: the bindings, the warnings
+// and the last line, "OK: ..." or "Not OK: ...".
+bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                      std::string &error);
+
 // The doctor as a command: each file explained on standard output, problems
 // opening or reading one on standard error after "PROGRAM: ". Returns the exit
 // status: 0 when every file passes (verdictStatus), 1 otherwise.

@@ -1,5 +1,7 @@
 #include "tools/keys_doctor/virtual_keys.h"
 
+#include <cstddef>
+
 namespace {
 
 struct NamedKey {
@@ -126,6 +128,97 @@ bool oemSpecific(std::int32_t code) {
            code == 0xE6 || (code >= 0xE9 && code <= 0xF5);
 }
 
+// The names a player may write for a key, after lowering the case and
+// dropping spaces, "_" and "-": the Windows constant names without "VK_"
+// and the everyday names. Letters, digits, F keys and the number pad's
+// digits are read in keyCodeFromText.
+constexpr NamedKey writtenNames[] = {
+    {0x01, "lbutton"},      {0x01, "leftmousebutton"},
+    {0x02, "rbutton"},      {0x02, "rightmousebutton"},
+    {0x03, "cancel"},       {0x03, "ctrlbreak"},
+    {0x04, "mbutton"},      {0x04, "middlemousebutton"},
+    {0x05, "xbutton1"},     {0x06, "xbutton2"},
+    {0x08, "back"},         {0x08, "backspace"},
+    {0x09, "tab"},          {0x0C, "clear"},
+    {0x0D, "return"},       {0x0D, "enter"},
+    {0x10, "shift"},        {0x11, "control"},
+    {0x11, "ctrl"},         {0x12, "menu"},
+    {0x12, "alt"},          {0x13, "pause"},
+    {0x14, "capital"},      {0x14, "capslock"},
+    {0x1B, "escape"},       {0x1B, "esc"},
+    {0x20, "space"},        {0x20, "spacebar"},
+    {0x21, "prior"},        {0x21, "pageup"},
+    {0x21, "pgup"},         {0x22, "next"},
+    {0x22, "pagedown"},     {0x22, "pgdn"},
+    {0x23, "end"},          {0x24, "home"},
+    {0x25, "left"},         {0x25, "leftarrow"},
+    {0x26, "up"},           {0x26, "uparrow"},
+    {0x27, "right"},        {0x27, "rightarrow"},
+    {0x28, "down"},         {0x28, "downarrow"},
+    {0x29, "select"},       {0x2A, "print"},
+    {0x2B, "execute"},      {0x2C, "snapshot"},
+    {0x2C, "printscreen"},  {0x2D, "insert"},
+    {0x2D, "ins"},          {0x2E, "delete"},
+    {0x2E, "del"},          {0x2F, "help"},
+    {0x5B, "lwin"},         {0x5B, "leftwindows"},
+    {0x5C, "rwin"},         {0x5C, "rightwindows"},
+    {0x5D, "apps"},         {0x5F, "sleep"},
+    {0x6A, "multiply"},     {0x6B, "add"},
+    {0x6C, "separator"},    {0x6D, "subtract"},
+    {0x6E, "decimal"},      {0x6F, "divide"},
+    {0x90, "numlock"},      {0x91, "scroll"},
+    {0x91, "scrolllock"},   {0xA0, "lshift"},
+    {0xA0, "leftshift"},    {0xA1, "rshift"},
+    {0xA1, "rightshift"},   {0xA2, "lcontrol"},
+    {0xA2, "lctrl"},        {0xA2, "leftctrl"},
+    {0xA2, "leftcontrol"},  {0xA3, "rcontrol"},
+    {0xA3, "rctrl"},        {0xA3, "rightctrl"},
+    {0xA3, "rightcontrol"}, {0xA4, "lmenu"},
+    {0xA4, "lalt"},         {0xA4, "leftalt"},
+    {0xA5, "rmenu"},        {0xA5, "ralt"},
+    {0xA5, "rightalt"},     {0xBA, "oem1"},
+    {0xBB, "oemplus"},      {0xBC, "oemcomma"},
+    {0xBD, "oemminus"},     {0xBE, "oemperiod"},
+    {0xBF, "oem2"},         {0xC0, "oem3"},
+    {0xDB, "oem4"},         {0xDC, "oem5"},
+    {0xDD, "oem6"},         {0xDE, "oem7"},
+    {0xDF, "oem8"},         {0xE2, "oem102"},
+};
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// "VK_NumPad-3" as "numpad3".
+std::string normalized(const std::string &text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' && c != '_' && c != '-') out += lowered(c);
+    if (out.size() > 2 && out.compare(0, 2, "vk") == 0 && text.size() > 3 &&
+        (text[2] == '_' || text[2] == ' '))
+        out.erase(0, 2);
+    return out;
+}
+
+// The number after `prefix` in `word` ("f12" after "f"), or -1.
+int numberAfter(const std::string &word, const char *prefix) {
+    const std::string start(prefix);
+    if (word.size() <= start.size() || word.size() > start.size() + 2 ||
+        word.compare(0, start.size(), start) != 0)
+        return -1;
+    int number = 0;
+    for (std::size_t i = start.size(); i < word.size(); ++i) {
+        if (!digit(word[i])) return -1;
+        number = number * 10 + (word[i] - '0');
+    }
+    return number;
+}
+
+int hexDigit(char c) {
+    if (digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 } // namespace
 
 std::string virtualKeyName(std::int32_t code) {
@@ -140,4 +233,45 @@ std::string virtualKeyName(std::int32_t code) {
     if (reserved(code)) return "reserved";
     if (oemSpecific(code)) return "OEM specific";
     return "unassigned";
+}
+
+KeyText keyCodeFromText(const std::string &text, std::int32_t &code) {
+    const std::string word = normalized(text);
+    if (word.empty()) return KeyText::Unknown;
+    if (word.size() == 1 && ((word[0] >= 'a' && word[0] <= 'z') || digit(word[0]))) {
+        code = word[0] >= 'a' ? word[0] - 'a' + 'A' : word[0];
+        return KeyText::Key;
+    }
+    if (word.compare(0, 2, "0x") == 0) {
+        std::int32_t value = 0;
+        for (std::size_t i = 2; i < word.size(); ++i) {
+            const int nibble = hexDigit(word[i]);
+            if (nibble < 0 || value > 0xFF) return KeyText::BadHex;
+            value = value * 16 + nibble;
+        }
+        if (word.size() == 2 || value < 1 || value > 254) return KeyText::BadHex;
+        code = value;
+        return KeyText::Key;
+    }
+    bool allDigits = true;
+    for (const char c : word) allDigits = allDigits && digit(c);
+    if (allDigits) return KeyText::BareNumber;
+    if (const int f = numberAfter(word, "f"); f >= 1 && f <= 24) {
+        code = 0x70 + f - 1;
+        return KeyText::Key;
+    }
+    for (const char *pad : {"numpad", "num"}) {
+        if (const int n = numberAfter(word, pad);
+            n >= 0 && n <= 9 && word.size() == std::char_traits<char>::length(pad) + 1) {
+            code = 0x60 + n;
+            return KeyText::Key;
+        }
+    }
+    for (const NamedKey &key : writtenNames) {
+        if (word == key.name) {
+            code = key.code;
+            return KeyText::Key;
+        }
+    }
+    return KeyText::Unknown;
 }

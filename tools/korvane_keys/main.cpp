@@ -1,9 +1,15 @@
 // korvane-keys: explains a key file line by line, as the plugin reads it,
-// and warns of keys that cannot work. Exit status: 0 when the file binds the
-// clutch and all four gears with no warning, 1 otherwise or when a file
-// cannot be read, 2 for a bad command line.
+// and warns of keys that cannot work; binds keys by name (set) or by
+// pressing them (bind). Exit status: 0 done (for the doctor: the file binds
+// the clutch and all four gears with no warning), 1 a file that could not
+// be used (for the doctor: or that needs fixing), 2 a bad command line.
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/console_wait.h"
+#include "tools/korvane_keys/explorer_start.h"
+#include "tools/korvane_keys/set_command.h"
+
+#include "config/key_file.h"
 
 #include <cstdio>
 #include <string>
@@ -11,39 +17,58 @@
 
 namespace {
 
-constexpr char usage[] = "usage: korvane-keys FILE...\n"
-                         "       korvane-keys --version\n"
-                         "Explains, line by line, what the plugin reads from each key file.\n";
+constexpr char program[] = "korvane-keys";
+
+constexpr char usage[] =
+    "usage: korvane-keys FILE...                 explain each key file, line by line\n"
+    "       korvane-keys set FILE NAME=KEY...    bind keys by name: Clutch=Shift FirstGear=1\n"
+    "       korvane-keys bind [FILE]             bind the clutch and gears by pressing them\n"
+    "       korvane-keys --version\n"
+    "FILE defaults to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1,\n"
+    "Numpad1, Up, Space, ...) or its code in hex (0x10).\n";
+
+int badUsage(const std::string &message) {
+    std::fprintf(stderr, "%s: %s\n%s", program, message.c_str(), usage);
+    return exitBadUsage;
+}
+
+int run(const std::vector<std::string> &args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(usage, stdout);
+        return exitDone;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
+        return exitDone;
+    }
+    if (!args.empty() && args[0] == "set") {
+        const int status = runSetCommand({args.begin() + 1, args.end()}, program);
+        if (status == exitBadUsage) std::fputs(usage, stderr);
+        return status;
+    }
+    if (!args.empty() && args[0] == "bind") {
+        if (args.size() > 2) return badUsage("bind takes at most one key file");
+        if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
+            return badUsage("unknown option '" + args[1] + "'");
+        const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
+        return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
+    }
+    for (const std::string &arg : args)
+        if (arg.size() > 1 && arg[0] == '-') return badUsage("unknown option '" + arg + "'");
+    return explainKeyFiles(args, program);
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(usage, stdout);
-        return 0;
+    // Started from Explorer, the window closes with the program: keep it
+    // until the player has read it, whatever was dropped onto the program.
+    if (consoleClosesOnExit()) {
+        const int status = args.empty() ? startWithoutFile(program) : run(args);
+        waitForEnter();
+        return status;
     }
-    if (args.size() == 1 && args[0] == "--version") {
-        std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
-        return 0;
-    }
-    if (args.empty()) {
-        std::fprintf(stderr, "korvane-keys: no key file given\n%s", usage);
-        // Double-clicked: say how a player uses it before the window closes.
-        if (consoleClosesOnExit()) {
-            std::fputs("To check a key file, drop it onto korvane-keys.exe.\n", stderr);
-            waitForEnter();
-        }
-        return 2;
-    }
-    for (const std::string &arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "korvane-keys: unknown option '%s'\n%s", arg.c_str(), usage);
-            return 2;
-        }
-    }
-    const int status = explainKeyFiles(args, "korvane-keys");
-    // A file dropped onto the program: keep its window open until read.
-    if (args.size() == 1 && consoleClosesOnExit()) waitForEnter();
-    return status;
+    if (args.empty()) return badUsage("no key file given");
+    return run(args);
 }

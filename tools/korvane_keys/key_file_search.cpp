@@ -1,0 +1,57 @@
+#include "tools/korvane_keys/key_file_search.h"
+
+#include "config/key_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string lowered(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+bool isKeyFileName(const std::string &name) { return lowered(name) == lowered(keyFileName); }
+
+KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
+    namespace fs = std::filesystem;
+    KeyFileSearch search;
+    std::vector<fs::path> seen;
+    const std::string stem = lowered(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
+    for (const std::string &folder : folders) {
+        std::error_code error;
+        const fs::path canonical = fs::weakly_canonical(folder, error);
+        if (error || std::find(seen.begin(), seen.end(), canonical) != seen.end()) continue;
+        seen.push_back(canonical);
+        std::vector<std::string> found, misnamed;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code kindError;
+            if (!entry->is_regular_file(kindError)) continue;
+            const std::string name = entry->path().filename().string();
+            if (isKeyFileName(name))
+                found.push_back(entry->path().string());
+            else if (lowered(name).compare(0, stem.size(), stem) == 0)
+                misnamed.push_back(entry->path().string());
+        }
+        std::sort(found.begin(), found.end());
+        std::sort(misnamed.begin(), misnamed.end());
+        search.found.insert(search.found.end(), found.begin(), found.end());
+        search.misnamed.insert(search.misnamed.end(), misnamed.begin(), misnamed.end());
+    }
+    return search;
+}
+
+std::string misnamedAdvice(const std::string &name) {
+    return "The plugin reads only a file named " + std::string(keyFileName) +
+           ", so it never reads " + name + ": rename it to " + keyFileName +
+           ".\nExplorer hides the end of known file names, so a file that shows as " + keyFileName +
+           " may be " + keyFileName +
+           ".txt. To see the whole names: in Explorer, View, then Show, then File name "
+           "extensions (Windows 11), or View, File name extensions (Windows 10).\n";
+}

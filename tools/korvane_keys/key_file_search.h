@@ -1,0 +1,22 @@
+// Finding the player's key file when korvane-keys.exe is double-clicked: the
+// plugin reads only "Korvaneconfig.ini", and Explorer hides the extension of
+// a file saved as "Korvaneconfig.ini.txt", so near misses are worth naming.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct KeyFileSearch {
+    std::vector<std::string> found;    // paths of files named Korvaneconfig.ini, in any case
+    std::vector<std::string> misnamed; // paths of files whose name begins with "Korvaneconfig"
+};
+
+// Looks in each folder, skipping one already looked in.
+KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders);
+
+// True for a file name the plugin reads: Korvaneconfig.ini, in any case
+// (Windows file names ignore case).
+bool isKeyFileName(const std::string &name);
+
+// What to tell a player whose key file is misnamed, over several lines.
+std::string misnamedAdvice(const std::string &name);

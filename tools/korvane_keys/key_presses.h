@@ -1,0 +1,33 @@
+// Where bind gets the player's keys from: on a Windows console the press
+// itself, as a virtual-key code (so Shift alone works); elsewhere, or with
+// input redirected, a typed key name, as a terminal cannot report Shift alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct KeyAnswer {
+    enum class Kind : std::uint8_t { Key, Keep, Cancel };
+    Kind kind = Kind::Cancel;
+    std::int32_t code = 0; // for Key
+};
+
+class KeyPresses {
+  public:
+    virtual ~KeyPresses() = default;
+    // What bind tells the player to do, such as "press".
+    virtual const char *how() const = 0;
+    // The next answer; Cancel at the end of the input.
+    virtual KeyAnswer next() = 0;
+};
+
+// Typed key names, one a line: an empty line keeps, "esc" cancels.
+class TypedKeyNames : public KeyPresses {
+  public:
+    const char *how() const override;
+    KeyAnswer next() override;
+};
+
+// The best source this program's standard input offers.
+std::unique_ptr<KeyPresses> playerKeyPresses();

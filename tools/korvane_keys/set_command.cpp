@@ -1,0 +1,139 @@
+#include "tools/korvane_keys/set_command.h"
+
+#include "config/key_bindings.h"
+#include "tools/keys_doctor/binding_warnings.h"
+#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/korvane_keys/key_file_store.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameInAnyCase(const std::string &a, const char *b) {
+    const std::string other(b);
+    if (a.size() != other.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowered(a[i]) != lowered(other[i])) return false;
+    return true;
+}
+
+std::string allKeyNames() {
+    std::string text;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        text += (i > 0 ? ", " : "") + std::string(keyNames[i].name);
+    return text;
+}
+
+std::string hexCode(std::int32_t code) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
+    return text;
+}
+
+} // namespace
+
+bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) {
+        error = "'" + text + "' is not NAME=KEY, such as Clutch=Shift";
+        return false;
+    }
+    const std::string name = text.substr(0, equals);
+    const std::string key = text.substr(equals + 1);
+    edit.name = keyNameCount;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (sameInAnyCase(name, keyNames[i].name)) edit.name = i;
+    if (edit.name == keyNameCount) {
+        error = "'" + name + "' is not a key of the key file; they are " + allKeyNames();
+        return false;
+    }
+    std::int32_t code = 0;
+    switch (keyCodeFromText(key, code)) {
+    case KeyText::Key: edit.code = code; return true;
+    case KeyText::BareNumber: {
+        error = "'" + key + "' is a number: write the key's name or its hex code";
+        std::int32_t asCode = 0;
+        std::istringstream number(key);
+        if (number >> asCode && asCode >= 1 && asCode <= 254)
+            error += " (code " + key + " is " + virtualKeyName(asCode) + ": " + name + "=" +
+                     hexCode(asCode) + ")";
+        error += ";\na single digit is that digit's key: FirstGear=1 is the 1 key on the top row";
+        return false;
+    }
+    case KeyText::BadHex:
+        error = "'" + key + "' is not a key code: hex codes go from 0x01 to 0xFE";
+        return false;
+    case KeyText::Unknown: break;
+    }
+    error = "'" + key +
+            "' is not a key name (such as Shift, Ctrl, Alt, A, 1, F1, Numpad1, Up, "
+            "Space)\nor a hex code (0x10)";
+    return false;
+}
+
+int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program) {
+    StoredKeyFile old;
+    std::string error;
+    if (!loadKeyFileForEdit(path, old, error)) {
+        std::fprintf(stderr, "%s: cannot change key file '%s': %s; it is left as it was\n", program,
+                     path.c_str(), error.c_str());
+        return exitBadFile;
+    }
+    const KeyFileEdit plan = planKeyFileEdit(old.content, !old.exists, edits);
+    if (!plan.keepsOthers) {
+        std::fprintf(stderr,
+                     "%s: cannot change key file '%s' safely: read back, it would not give the "
+                     "asked keys and the others as before; it is left as it was\n",
+                     program, path.c_str());
+        return exitBadFile;
+    }
+    SavedKeyFile saved;
+    if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error)) {
+        std::fprintf(stderr, "%s: cannot save key file '%s': %s\n", program, path.c_str(),
+                     error.c_str());
+        return exitBadFile;
+    }
+    std::cout << (old.exists ? "Changed " : "Made ") << path << ":\n";
+    for (const KeyFileEdit::Change &change : plan.changes)
+        std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
+                  << keyNames[change.name].name << "="
+                  << keyCodeText(plan.after.*keyNames[change.name].field) << "\n";
+    if (saved.inPlace)
+        std::cout << "The game has the file open, so it was written in place, the old one kept "
+                     "as\n"
+                  << saved.backup << ". The change applies at the next start of the game.\n";
+    std::istringstream content(plan.content);
+    KeyFileVerdict verdict;
+    summarizeKeyFile(content, std::cout, verdict, error);
+    std::cout.flush();
+    return exitDone;
+}
+
+int runSetCommand(const std::vector<std::string> &args, const char *program) {
+    if (args.size() < 2) {
+        std::fprintf(stderr, "%s: set needs a key file and at least one NAME=KEY\n", program);
+        return exitBadUsage;
+    }
+    std::vector<KeyEdit> edits;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        KeyEdit edit{};
+        std::string error;
+        if (!parseKeyAssignment(args[i], edit, error)) {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return exitBadUsage;
+        }
+        for (const KeyEdit &earlier : edits) {
+            if (earlier.name == edit.name) {
+                std::fprintf(stderr, "%s: %s is given twice\n", program, keyNames[edit.name].name);
+                return exitBadUsage;
+            }
+        }
+        edits.push_back(edit);
+    }
+    return saveKeyEdits(args[0], edits, program);
+}
