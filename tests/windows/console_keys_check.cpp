@@ -33,8 +33,10 @@ INPUT_RECORD keyEvent(WORD key, bool down) {
     record.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key, 0));
     // What a character key types; Shift, Ctrl and the like type nothing.
     const UINT typed = MapVirtualKeyW(key, 2);
-    record.Event.KeyEvent.uChar.UnicodeChar =
-        key == VK_RETURN ? L'\r' : key == VK_ESCAPE ? L'\x1b' : static_cast<WCHAR>(typed & 0x7FFF);
+    record.Event.KeyEvent.uChar.UnicodeChar = key == VK_RETURN ? L'\r'
+                                              : key == VK_ESCAPE
+                                                  ? L'\x1b'
+                                                  : static_cast<WCHAR>(typed & 0x7FFF);
     if (key == VK_SHIFT) record.Event.KeyEvent.dwControlKeyState = down ? SHIFT_PRESSED : 0;
     return record;
 }
@@ -46,9 +48,9 @@ int main(int argc, char **argv) {
         std::fputs("usage: console_keys_check KEYS PROGRAM [ARG...]\n", stderr);
         return 2;
     }
-    HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE input =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "console_keys_check: no console input: error %lu\n", GetLastError());
         return 3;

@@ -55,8 +55,8 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     for (const AskedKey &asked : askedKeys) {
         std::int32_t &code = bindings.*keyNames[asked.name].field;
         std::cout << "\n"
-                  << keyNames[asked.name].name << ", " << asked.what << " (now "
-                  << keyCodeText(code) << "): " << std::flush;
+                  << keyNames[asked.name].name << ", " << asked.what << ", now "
+                  << keyCodeText(code) << ": " << std::flush;
         for (;;) {
             const KeyAnswer answer = presses.next();
             if (answer.kind == KeyAnswer::Kind::Cancel) {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# korvane-keys set and bind from the command line: the plugin's reader gives
+# the asked keys afterwards and the old values for the others, every other
+# line stays byte for byte, line ends are kept, and a refused file or a bad
+# command line leaves the file exactly as it was.
+# usage: keys_set_bind_cli_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
+set -u
+sim=$1 keys=$2 source=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+failures=0
+fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+
+# run NAME EXPECTED_STATUS -- COMMAND...: output in $work/out and $work/err.
+run() {
+  local name=$1 expected=$2
+  shift 3
+  "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$expected" ] || { fail "$name: exit status $got, expected $expected"; cat "$work/err" >&2; }
+}
+# bindings FILE: what the plugin's reader gives, one NAME=CODE a line.
+bindings() { "$sim" keys "$1"; }
+# expect_bindings NAME FILE NAME=CODE...: those keys so, the rest as in $work/before.
+expect_bindings() {
+  local name=$1 file=$2
+  shift 2
+  local expected
+  expected=$(cat "$work/before")
+  for pair in "$@"; do expected=$(sed "s/^${pair%%=*}=.*/$pair/" <<<"$expected"); done
+  [ "$(bindings "$file")" = "$expected" ] || { fail "$name: the reader gives"; bindings "$file" >&2; }
+}
+# untouched NAME FILE COPY: the file is byte for byte its copy, and no temporary is left.
+untouched() {
+  cmp -s "$2" "$3" || fail "$1: the file changed"
+  [ ! -e "$2.new" ] || fail "$1: $2.new left behind"
+}
+
+sample=$source/dist/Korvaneconfig.ini
+cp "$sample" "$work/k.ini"
+bindings "$work/k.ini" >"$work/before"
+run "set on the sample" 0 -- "$keys" set "$work/k.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
+expect_bindings "set on the sample" "$work/k.ini" Clutch=160 FirstGear=112 UpShift=32
+grep -qx "  line 26: Clutch=160 (Left Shift)" "$work/out" || fail "set does not say which line changed"
+grep -qx "  line 31 (added): UpShift=32 (Space)" "$work/out" || fail "set does not say which line it added"
+grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
+# Only lines 26 and 27 differ, and one line is added at the end.
+diff <(sed '26,27d' "$sample") <(sed '26,27d;31d' "$work/k.ini") >/dev/null ||
+  fail "set changed lines it was not asked to"
+[ ! -e "$work/k.ini.new" ] && [ ! -e "$work/k.ini.bak" ] || fail "set left a temporary file or a copy"
+
+# CR LF: every line of the changed file still ends with CR LF, and the rest stays.
+crlf=$source/tests/keyfiles/worked_example_crlf.ini
+cp "$crlf" "$work/crlf.ini"
+printf '\r\n' >>"$work/crlf.ini" # its last line had none
+bindings "$work/crlf.ini" >"$work/before"
+run "set on a CR LF file" 0 -- "$keys" set "$work/crlf.ini" ThirdGear=3 DownShift=Down
+expect_bindings "set on a CR LF file" "$work/crlf.ini" ThirdGear=51 DownShift=40
+[ "$(grep -c $'\r$' "$work/crlf.ini")" -eq "$(wc -l <"$work/crlf.ini")" ] ||
+  fail "set on a CR LF file wrote a line without CR LF"
+[ "$(wc -l <"$work/crlf.ini")" -eq 12 ] || fail "set on a CR LF file: not one line added"
+
+# A key line past a 0x1A byte: the new one goes before the line that holds it.
+printf 'Clutch=16\nFourthGear=5\x1a2\nFirstGear=49\n' >"$work/z.ini"
+bindings "$work/z.ini" >"$work/before"
+run "set past a 0x1A" 0 -- "$keys" set "$work/z.ini" FirstGear=1
+expect_bindings "set past a 0x1A" "$work/z.ini" FirstGear=49
+
+# A missing file is made, with CR LF line ends.
+run "set on a missing file" 0 -- "$keys" set "$work/new.ini" Clutch=Shift FirstGear=1
+printf '[Keys]\r\nClutch=16\r\nFirstGear=49\r\n' | cmp -s - "$work/new.ini" || fail "set made an unexpected new file"
+
+# Refused files: exit 1 with the reason, file untouched.
+printf '\xff\xfeC\0l\0u\0t\0c\0h\0=\0001\0006\0' >"$work/utf16.ini"
+refused() { # NAME FILE REASON
+  rm -f "$work/copy"
+  [ -f "$2" ] && cp -a "$2" "$work/copy"
+  run "$1" 1 -- "$keys" set "$2" Clutch=Ctrl
+  grep -q -- "$3" "$work/err" || { fail "$1: no '$3' on standard error"; cat "$work/err" >&2; }
+  if [ -f "$work/copy" ]; then untouched "$1" "$2" "$work/copy"; else [ -f "$2" ] && fail "$1: made the file"; fi
+}
+refused "a UTF-16 file" "$work/utf16.ini" "UTF-16"
+refused "a folder" "$work" "is a folder"
+refused "a file in a missing folder" "$work/none/k.ini" "cannot"
+# Unreadable: as an unprivileged user when run as root, who reads anything.
+cp "$sample" "$work/locked.ini"
+chmod 000 "$work/locked.ini"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_user[@]}" "$keys" set "$work/locked.ini" Clutch=Ctrl >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] && grep -q "Permission denied" "$work/err" || fail "an unreadable file: not refused"
+chmod 644 "$work/locked.ini"
+cmp -s "$sample" "$work/locked.ini" || fail "an unreadable file: changed"
+
+# Bad command lines: exit 2, file untouched.
+cp "$sample" "$work/k.ini"
+cp "$sample" "$work/copy"
+usage_error() { # NAME STDERR_PATTERN ARG...
+  local name=$1 pattern=$2
+  shift 2
+  run "$name" 2 -- "$keys" "$@"
+  grep -q -- "$pattern" "$work/err" || { fail "$name: no '$pattern' on standard error"; cat "$work/err" >&2; }
+  untouched "$name" "$work/k.ini" "$work/copy"
+}
+usage_error "a bare number" "'16' is a number: write the key's name or its hex code" set "$work/k.ini" Clutch=16
+usage_error "an unknown key" "'Shfit' is not a key name" set "$work/k.ini" Clutch=Shfit
+usage_error "an unknown name" "'Cluch' is not a key of the key file" set "$work/k.ini" Cluch=Shift
+usage_error "a hex code out of range" "from 0x01 to 0xFE" set "$work/k.ini" Clutch=0x100
+usage_error "no NAME=KEY" "not NAME=KEY" set "$work/k.ini" Clutch
+usage_error "a name twice" "given twice" set "$work/k.ini" Clutch=Shift Clutch=Ctrl
+usage_error "nothing to set" "at least one NAME=KEY" set "$work/k.ini"
+usage_error "bind with two files" "at most one key file" bind "$work/k.ini" "$work/copy"
+
+# bind, typing key names: W and the Right arrow are refused, Enter keeps.
+bindings "$work/k.ini" >"$work/before"
+printf 'ctrl\nw\nright\nq\n\nF3\nnumpad4\n' | "$keys" bind "$work/k.ini" >"$work/out" 2>"$work/err"
+[ $? -eq 0 ] || fail "bind: exit status $?"
+expect_bindings "bind" "$work/k.ini" Clutch=17 FirstGear=81 ThirdGear=114 FourthGear=100
+grep -q 'it is the accelerate key' "$work/out" || fail "bind took W"
+grep -q 'it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
+grep -q 'kept 50 ("2")' "$work/out" || fail "bind did not keep the second gear on Enter"
+# A key already used is warned of.
+printf '\n\nq\n\n\n' | "$keys" bind "$work/k.ini" >"$work/out" 2>&1
+grep -q 'warning: "Q" is also FirstGear' "$work/out" || fail "bind did not warn of a key used twice"
+# Esc, or the end of the input, stops and leaves the file as it was.
+cp "$work/k.ini" "$work/copy"
+for input in 'shift\nesc\n' 'shift\n1\n'; do
+  printf "$input" | "$keys" bind "$work/k.ini" >"$work/out" 2>&1
+  [ $? -eq 1 ] || fail "bind stopped by '$input': exit status not 1"
+  grep -q "left as it was" "$work/out" || fail "bind stopped by '$input': no word of it"
+  untouched "bind stopped by '$input'" "$work/k.ini" "$work/copy"
+done
+
+[ "$failures" -eq 0 ] && echo "korvane-keys set and bind: all checks passed"
+exit $((failures > 0))

@@ -1,0 +1,55 @@
+// Double-clicked, korvane-keys looks for the key file beside itself and in
+// the current folder, and names the near misses Explorer hides.
+#include "tools/korvane_keys/key_file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    fs::path path;
+    explicit Folder(const char *name) : path(fs::temp_directory_path() / name) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() { fs::remove_all(path); }
+    void add(const char *name) const { std::ofstream(path / name) << "Clutch=16\n"; }
+};
+
+TEST(KeyFileSearch, FindsTheKeyFileAndNamesNearMisses) {
+    const Folder own("korvane-search-own"), current("korvane-search-current");
+    own.add("Korvaneconfig.ini.txt");
+    own.add("Korvaneconfig (2).ini");
+    own.add("readme.txt");
+    fs::create_directory(own.path / "Korvaneconfig.ini.d"); // a folder is no key file
+    current.add("KORVANECONFIG.INI");
+
+    const KeyFileSearch both = searchKeyFiles({own.path.string(), current.path.string()});
+    ASSERT_EQ(both.found.size(), 1u);
+    EXPECT_EQ(fs::path(both.found[0]).filename(), "KORVANECONFIG.INI");
+    ASSERT_EQ(both.misnamed.size(), 2u);
+    EXPECT_EQ(fs::path(both.misnamed[0]).filename(), "Korvaneconfig (2).ini");
+    EXPECT_EQ(fs::path(both.misnamed[1]).filename(), "Korvaneconfig.ini.txt");
+
+    // The same folder twice is looked in once.
+    const KeyFileSearch twice = searchKeyFiles({own.path.string(), own.path.string() + "/."});
+    EXPECT_TRUE(twice.found.empty());
+    EXPECT_EQ(twice.misnamed.size(), 2u);
+    EXPECT_TRUE(searchKeyFiles({(own.path / "none").string()}).misnamed.empty());
+}
+
+TEST(KeyFileSearch, AdvisesOnAMisnamedFile) {
+    EXPECT_TRUE(isKeyFileName("Korvaneconfig.ini"));
+    EXPECT_TRUE(isKeyFileName("korvaneconfig.INI"));
+    EXPECT_FALSE(isKeyFileName("Korvaneconfig.ini.txt"));
+    const std::string advice = misnamedAdvice("Korvaneconfig.ini.txt");
+    EXPECT_NE(advice.find("rename it to Korvaneconfig.ini"), std::string::npos);
+    EXPECT_NE(advice.find("File name extensions"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# korvane-keys.exe bind and set under Wine. bind reads real key presses: the
+# events are written into the console's input buffer (console_keys_check),
+# on a pseudo-terminal that gives Wine a console. set saves while another
+# process holds the key file open as the running game does: the file is then
+# written in place, a copy of the old one kept beside it.
+# usage: keys_bind_under_wine.sh PREFIX WINDOWS_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
+set -u
+prefix=$1 bin=$(realpath "$2") sim=$(realpath "$3") source=$(realpath "$4") work=$(realpath -m "$5")
+. "$(dirname "$0")/wine_env.sh" "$prefix"
+command -v script >/dev/null || korvane_missing script bsdutils
+keys=$bin/korvane-keys.exe
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+squash() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d ' \t\r\n'; }
+
+# press NAME EXPECTED_STATUS KEYS FILE: bind FILE with the key presses KEYS.
+press() {
+  timeout 60 script -qec "wine '$bin/console_keys_check.exe' $3 '$keys' bind $4" /dev/null \
+    </dev/null >"$1.screen"
+  local got=$?
+  [ "$got" -eq "$2" ] || { fail "$1: exit status $got, expected $2"; squash "$1.screen" | tail -c 600 >&2; echo >&2; }
+}
+
+# Shift alone for the clutch; W and the Right arrow refused; then 1, Enter
+# (keeps the unbound second gear), Left Ctrl and 4.
+press bind_new 0 10,57,27,31,0D,A2,34 new.ini
+printf '[Keys]\r\nClutch=16\r\nFirstGear=49\r\nThirdGear=162\r\nFourthGear=52\r\n' | cmp -s - new.ini ||
+  { fail "bind_new: not the file the presses make:"; cat -A new.ini >&2; }
+grep -qF 'Shift,code16' <(squash bind_new.screen) || fail "bind_new: Shift alone was not shown as 16"
+grep -qF 'itistheacceleratekey' <(squash bind_new.screen) || fail "bind_new: W was not refused"
+grep -qF 'itswitchesthegearboxoffandon' <(squash bind_new.screen) || fail "bind_new: the Right arrow was not refused"
+
+# On the sample: only the lines of the keys pressed change.
+cp "$source/dist/Korvaneconfig.ini" sample.ini
+press bind_sample 0 11,0D,0D,0D,35 sample.ini
+[ "$("$sim" keys sample.ini | tr '\n' ' ')" = "UpShift=0 DownShift=0 Clutch=17 FirstGear=49 SecondGear=50 ThirdGear=51 FourthGear=53 " ] ||
+  fail "bind_sample: the reader gives $("$sim" keys sample.ini | tr '\n' ' ')"
+diff <(sed '26d;30d' "$source/dist/Korvaneconfig.ini") <(sed '26d;30d' sample.ini) >/dev/null ||
+  fail "bind_sample: other lines changed"
+
+# Esc stops: the file stays as it was.
+cp sample.ini copy.ini
+press bind_esc 1 12,1B sample.ini
+cmp -s copy.ini sample.ini || fail "bind_esc: the file changed"
+
+# set while the file is held open as the game holds it.
+cp "$source/dist/Korvaneconfig.ini" Korvaneconfig.ini
+wine "$bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini Clutch=Ctrl \
+  >held.out 2>&1
+got=$?
+[ "$got" -eq 0 ] || { fail "set on a held file: exit status $got"; cat held.out >&2; }
+cmp -s Korvaneconfig.ini.bak "$source/dist/Korvaneconfig.ini" || fail "set on a held file: no copy of the old file"
+[ "$("$sim" keys Korvaneconfig.ini | sed -n 3p)" = "Clutch=17" ] || fail "set on a held file: not saved"
+tr -d '\r\n' <held.out | grep -qF "written in place, the old one kept asKorvaneconfig.ini.bak. The change applies at the next start of the game." ||
+  { fail "set on a held file: no word of the copy and the next start"; cat held.out >&2; }
+[ ! -e Korvaneconfig.ini.new ] || fail "set on a held file: left Korvaneconfig.ini.new"
+
+# And when nothing holds it, the new file replaces the old one, without a copy.
+rm Korvaneconfig.ini.bak
+wine "$keys" set Korvaneconfig.ini Clutch=Alt >free.out 2>&1 || fail "set on a free file: exit status $?"
+[ ! -e Korvaneconfig.ini.bak ] || fail "set on a free file: kept a copy it did not need"
+grep -q "written in place" free.out && fail "set on a free file: says it wrote in place"
+[ "$("$sim" keys Korvaneconfig.ini | sed -n 3p)" = "Clutch=18" ] || fail "set on a free file: not saved"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "korvane-keys.exe bind reads key presses, and set saves also while the key file is held open"
