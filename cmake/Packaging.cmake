@@ -6,7 +6,16 @@
 install(TARGETS korvane korvane-keys
   RUNTIME DESTINATION .
   LIBRARY DESTINATION .)
-install(FILES dist/Korvaneconfig.ini dist/README.txt DESTINATION .)
+# The players' text files go in with CR LF line ends, so that Notepad before
+# Windows 10 (1809) shows them as lines; the repository keeps them with LF.
+foreach(text Korvaneconfig.ini README.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/${text})
+  file(READ ${PROJECT_SOURCE_DIR}/dist/${text} content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${PROJECT_BINARY_DIR}/dist/${text} "${content}")
+  install(FILES ${PROJECT_BINARY_DIR}/dist/${text} DESTINATION .)
+endforeach()
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 # Last, so that it lists every file installed above.
 install(SCRIPT cmake/WriteSha256Sums.cmake)

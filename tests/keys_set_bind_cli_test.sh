@@ -42,12 +42,18 @@ cp "$sample" "$work/k.ini"
 bindings "$work/k.ini" >"$work/before"
 run "set on the sample" 0 -- "$keys" set "$work/k.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
 expect_bindings "set on the sample" "$work/k.ini" Clutch=160 FirstGear=112 UpShift=32
-grep -qx "  line 26: Clutch=160 (Left Shift)" "$work/out" || fail "set does not say which line changed"
-grep -qx "  line 31 (added): UpShift=32 (Space)" "$work/out" || fail "set does not say which line it added"
+clutch_line=$(grep -n '^Clutch=' "$sample" | cut -d: -f1)
+first_line=$(grep -n '^FirstGear=' "$sample" | cut -d: -f1)
+end_line=$(($(wc -l <"$sample") + 1))
+grep -qx "  line $clutch_line: Clutch=160 (Left Shift)" "$work/out" || fail "set does not say which line changed"
+grep -qx "  line $end_line (added): UpShift=32 (Space)" "$work/out" || fail "set does not say which line it added"
 grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
-# Only lines 26 and 27 differ, and one line is added at the end.
-diff <(sed '26,27d' "$sample") <(sed '26,27d;31d' "$work/k.ini") >/dev/null ||
+# Only the clutch's and the first gear's lines differ, and one line is added at the end.
+diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
+  <(sed "${clutch_line}d;${first_line}d;${end_line}d" "$work/k.ini") >/dev/null ||
   fail "set changed lines it was not asked to"
+[ "$(sed -n "${clutch_line}p;${first_line}p" "$work/k.ini")" = $'Clutch=160\nFirstGear=112' ] ||
+  fail "set did not rewrite the clutch's and the first gear's lines"
 [ ! -e "$work/k.ini.new" ] && [ ! -e "$work/k.ini.bak" ] || fail "set left a temporary file or a copy"
 
 # CR LF: every line of the changed file still ends with CR LF, and the rest stays.

@@ -50,9 +50,17 @@ for never in ScriptHookV.dll korvane-sim.exe dll_main_check.exe share_mode_check
   [ -e "$work/unpacked/$never" ] && fail "$zip holds $never, which players must never get"
 done
 
-# Each file is the one the build made or the one in the repository.
+# The players' text files: the repository's, with CR LF line ends for Notepad.
+for text in Korvaneconfig.ini README.txt; do
+  [ -f "$work/unpacked/$text" ] || continue
+  sed 's/$/\r/' "$source/dist/$text" | cmp -s "$work/unpacked/$text" - ||
+    fail "$text in the zip is not dist/$text with CR LF line ends (a stale zip? bash scripts/release.sh makes it anew)"
+  [ "$(grep -c $'\r$' "$work/unpacked/$text")" -eq "$(wc -l <"$work/unpacked/$text")" ] ||
+    fail "$text in the zip has lines without CR LF"
+done
+
+# Each other file is the one the build made or the one in the repository.
 for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bin/korvane-keys.exe" \
-            "Korvaneconfig.ini:$source/dist/Korvaneconfig.ini" "README.txt:$source/dist/README.txt" \
             "LICENSE.txt:$source/LICENSE"; do
   name=${pair%%:*} origin=${pair#*:}
   [ -f "$work/unpacked/$name" ] || continue

@@ -39,7 +39,8 @@ cp "$source/dist/Korvaneconfig.ini" sample.ini
 press bind_sample 0 11,0D,0D,0D,35 sample.ini
 [ "$("$sim" keys sample.ini | tr '\n' ' ')" = "UpShift=0 DownShift=0 Clutch=17 FirstGear=49 SecondGear=50 ThirdGear=51 FourthGear=53 " ] ||
   fail "bind_sample: the reader gives $("$sim" keys sample.ini | tr '\n' ' ')"
-diff <(sed '26d;30d' "$source/dist/Korvaneconfig.ini") <(sed '26d;30d' sample.ini) >/dev/null ||
+pressed="$(grep -n '^Clutch=' sample.ini | cut -d: -f1)d;$(grep -n '^FourthGear=' sample.ini | cut -d: -f1)d"
+diff <(sed "$pressed" "$source/dist/Korvaneconfig.ini") <(sed "$pressed" sample.ini) >/dev/null ||
   fail "bind_sample: other lines changed"
 
 # Esc stops: the file stays as it was.
