@@ -1,13 +1,14 @@
 #include "tools/korvane_keys/explorer_start.h"
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/doctor_text.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/key_file_name.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/key_file_search.h"
 #include "tools/korvane_keys/program_folder.h"
 #include "tools/korvane_keys/set_command.h"
 
-#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -22,7 +23,7 @@ int startWithoutFile(const char *program) {
     if (!search.misnamed.empty()) {
         for (const std::string &path : search.misnamed) {
             std::cout << "Found " << path << ".\n";
-            std::cout << misnamedAdvice(std::filesystem::path(path).filename().string()) << "\n";
+            std::cout << wrapped("", misnamedAdvice(fileNameOf(path)), "") << "\n";
         }
         return exitBadFile;
     }

@@ -1,6 +1,7 @@
 #include "tools/korvane_keys/key_file_search.h"
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/key_file_name.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,8 +16,6 @@ std::string lowered(std::string text) {
 }
 
 } // namespace
-
-bool isKeyFileName(const std::string &name) { return lowered(name) == lowered(keyFileName); }
 
 KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
     namespace fs = std::filesystem;
@@ -45,13 +44,4 @@ KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
         search.misnamed.insert(search.misnamed.end(), misnamed.begin(), misnamed.end());
     }
     return search;
-}
-
-std::string misnamedAdvice(const std::string &name) {
-    return "The plugin reads only a file named " + std::string(keyFileName) +
-           ", so it never reads " + name + ": rename it to " + keyFileName +
-           ".\nExplorer hides the end of known file names, so a file that shows as " + keyFileName +
-           " may be " + keyFileName +
-           ".txt. To see the whole names: in Explorer, View, then Show, then File name "
-           "extensions (Windows 11), or View, File name extensions (Windows 10).\n";
 }

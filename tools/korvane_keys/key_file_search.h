@@ -13,10 +13,3 @@ struct KeyFileSearch {
 
 // Looks in each folder, skipping one already looked in.
 KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders);
-
-// True for a file name the plugin reads: Korvaneconfig.ini, in any case
-// (Windows file names ignore case).
-bool isKeyFileName(const std::string &name);
-
-// What to tell a player whose key file is misnamed, over several lines.
-std::string misnamedAdvice(const std::string &name);

@@ -1,0 +1,32 @@
+#include "tools/keys_doctor/key_file_name.h"
+
+#include "config/key_file.h"
+
+namespace {
+
+std::string lowered(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+bool isKeyFileName(const std::string &name) { return lowered(name) == lowered(keyFileName); }
+
+std::string fileNameOf(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string misnamedAdvice(const std::string &name) {
+    const std::string right = keyFileName;
+    return "The plugin reads only a file named " + right +
+           ", from the game's working directory "
+           "(the folder of the game's executable), so it never reads " +
+           name + ": rename it to " + right +
+           ". Explorer hides the end of known file names, so a " + right + ".txt shows as " +
+           right +
+           ". To see whole names: in Explorer, View, then Show, then File name extensions "
+           "(Windows 11), or View, File name extensions (Windows 10).";
+}
