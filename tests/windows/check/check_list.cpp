@@ -21,10 +21,12 @@ std::wstring withoutSuffix(const std::wstring &name, std::size_t suffixLength) {
     return name.substr(0, name.size() - suffixLength);
 }
 
-// The value text files, one a line, as the folder's own relative names.
+// Appends the value text files, listed one a line by the folder's own
+// relative names; false when the list cannot be read or names none.
 bool readValueTexts(const std::wstring &path, std::vector<std::wstring> &names) {
     std::string text;
     if (!readFile(path, text)) return false;
+    const std::size_t before = names.size();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -34,13 +36,13 @@ bool readValueTexts(const std::wstring &path, std::vector<std::wstring> &names) 
         if (!line.empty()) names.push_back(widen(line));
         start = end + 1;
     }
-    return !names.empty();
+    return names.size() > before;
 }
 
 // A Windows check program on the plugin, run in a folder of its own (where
 // it may make a key file), and the output it must print.
 Check loaderCheck(const std::wstring &root, const char *name, const wchar_t *program,
-                  const wchar_t *expected, std::vector<std::wstring> extraArgs) {
+                  const wchar_t *expected, const std::vector<std::wstring> &extraArgs) {
     Check check;
     check.name = name;
     check.program = program;
@@ -105,7 +107,8 @@ bool bundleChecks(const std::wstring &root, std::vector<Check> &checks, std::str
     values.program = simulator;
     values.args = {L"keys"};
     if (!readValueTexts(under(keyFiles, valueTexts), values.args)) {
-        error = "cannot read the value texts' list " + narrow(under(keyFiles, valueTexts));
+        error = "cannot read the value texts' list " + narrow(under(keyFiles, valueTexts)) +
+                ", or it names none";
         return false;
     }
     values.directory = keyFilesFolder;
