@@ -1,6 +1,5 @@
-// korvane-sim's subcommands. Each returns the program's exit status:
-// 0 success, 1 a file or plugin that could not be used, 2 a bad command line
-// or a malformed scenario.
+// korvane-sim's subcommands. Each returns the program's exit status, by the
+// rule of tools/exit_status/exit_status.h.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 // through a scenario, printing the trace; "keys" runs the plugin's key file
 // reader on files and prints the bindings, or with --explain what each line did.
 #include "sim/commands.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 
 #include <cstdio>
@@ -16,8 +17,7 @@ constexpr char usage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin 
                          "       korvane-sim --version\n";
 
 int usageError(const std::string &message) {
-    std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);
-    return 2;
+    return reportBadCommandLine("korvane-sim", message, usage);
 }
 
 // Takes "--name VALUE" or "--name=VALUE" at args[at]; advances `at` past it.
@@ -88,11 +88,11 @@ int main(int argc, char **argv) {
     if (command == "keys") return keysCommand(args);
     if (command == "--version" && args.empty()) {
         std::fputs("korvane-sim " KORVANE_VERSION "\n", stdout);
-        return 0;
+        return exitDone;
     }
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
-        return 0;
+        return exitDone;
     }
     return usageError("unknown command '" + command + "'");
 }

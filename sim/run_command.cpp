@@ -4,28 +4,43 @@
 #include "sim/scenario.h"
 #include "sim/sim_host.h"
 #include "sim/trace_summary.h"
+#include "tools/exit_status/exit_status.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
 namespace {
 
-int fail(int status, const std::string &message) {
+constexpr char program[] = "korvane-sim";
+
+// What the plugin traced so far goes out before the message.
+int fail(const std::string &message) {
     simFlushTrace();
-    std::fprintf(stderr, "korvane-sim: %s\n", message.c_str());
-    return status;
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    return exitUnusableFile;
 }
 
-bool readWholeFile(const std::string &path, std::string &text) {
+// The whole file, or the reason ("open" or "read" and the system's words).
+bool readWholeFile(const std::string &path, std::string &text, std::string &action,
+                   std::string &reason) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
+    if (!file) {
+        action = "open";
+        reason = systemReason(errno);
+        return false;
+    }
     // istream::read: a read error (a folder given as the scenario) sets the
     // stream's bad flag rather than reading as an empty scenario.
     char chunk[4096];
     text.clear();
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(file.gcount()));
-    return !file.bad();
+    if (!file.bad()) return true;
+    action = "read";
+    reason = systemReason(errno);
+    return false;
 }
 
 // The timeline of --summary, fed from the trace as it is written.
@@ -35,22 +50,23 @@ void summarize(const std::string &line) { summarizeTraceLine(summary, line); }
 } // namespace
 
 int runScenario(const RunOptions &options) {
-    std::string text;
-    if (!readWholeFile(options.scenarioPath, text))
-        return fail(2, "cannot read scenario '" + options.scenarioPath + "'");
+    std::string text, action, reason;
+    if (!readWholeFile(options.scenarioPath, text, action, reason))
+        return reportUnusableFile(program, action + " scenario", options.scenarioPath, reason);
     Scenario scenario;
     std::string error;
-    if (!parseScenario(text, scenario, error)) return fail(2, options.scenarioPath + ":" + error);
+    if (!parseScenario(text, scenario, error))
+        return reportMalformedFile(program, options.scenarioPath, error);
 
     const std::string plugin =
         options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
-    if (!changeDirectory(options.directory, error)) return fail(2, error);
+    if (!changeDirectory(options.directory, error)) return fail(error);
 
     if (options.summary) simSetTraceTap(summarize);
     LoadedPlugin loaded;
-    if (!loadPlugin(plugin, loaded, error)) return fail(1, error);
-    if (simRegisteredScript() == nullptr) return fail(1, "the plugin registered no script");
-    if (!createScriptFiber(simRegisteredScript())) return fail(1, "cannot make the script's fiber");
+    if (!loadPlugin(plugin, loaded, error)) return fail(error);
+    if (simRegisteredScript() == nullptr) return fail("the plugin registered no script");
+    if (!createScriptFiber(simRegisteredScript())) return fail("cannot make the script's fiber");
     simSetYield(yieldScriptFiber);
 
     // Each frame resumes the script once, up to its next scriptWait. After the
@@ -70,5 +86,5 @@ int runScenario(const RunOptions &options) {
     simFlushTrace();
     // On standard error, so that standard output stays the exact trace.
     if (options.summary) std::fputs(finishTraceSummary(summary).c_str(), stderr);
-    return 0;
+    return exitDone;
 }
