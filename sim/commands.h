@@ -5,11 +5,16 @@
 #include <string>
 #include <vector>
 
+// The story of the drive for people (trace_summary.h): none, after the trace
+// on standard error, or instead of the trace on standard output.
+enum class Summary { None, AfterTrace, Instead };
+
 struct RunOptions {
     std::string scenarioPath;
     std::string directory = ".";
     std::string pluginPath; // empty: the plugin built beside the program
-    bool summary = false;   // also a timeline for people, on standard error
+    Summary summary = Summary::None;
+    std::string plotPath; // empty: no picture
 };
 
 int runScenario(const RunOptions &options);

@@ -1,4 +1,5 @@
 #include "sim/commands.h"
+#include "sim/drive_plot.h"
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
 #include "sim/scenario.h"
@@ -43,9 +44,31 @@ bool readWholeFile(const std::string &path, std::string &text, std::string &acti
     return false;
 }
 
-// The timeline of --summary, fed from the trace as it is written.
+// The views for people, fed from the trace as it is written.
 TraceSummary summary;
-void summarize(const std::string &line) { summarizeTraceLine(summary, line); }
+DrivePlot plot;
+bool summarizing = false;
+bool plotting = false;
+
+void watchTrace(const std::string &line) {
+    if (summarizing) summarizeTraceLine(summary, line);
+    if (plotting) plotTraceLine(plot, line);
+}
+
+// A picture of more frames than this would be too wide to read, and too big
+// to hold.
+constexpr std::uint64_t plotFrameLimit = 100000;
+
+std::uint64_t frameCount(const Scenario &scenario) {
+    std::uint64_t count = 0;
+    for (const FrameLine &line : scenario.lines) count += line.repeat;
+    return count;
+}
+
+std::string baseName(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 } // namespace
 
@@ -57,12 +80,30 @@ int runScenario(const RunOptions &options) {
     std::string error;
     if (!parseScenario(text, scenario, error))
         return reportMalformedFile(program, options.scenarioPath, error);
+    if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
+        return reportBadCommandLine(program,
+                                    "--plot draws at most " + std::to_string(plotFrameLimit) +
+                                        " frames; '" + options.scenarioPath + "' has " +
+                                        std::to_string(frameCount(scenario)),
+                                    "");
+    // Opened before the change of directory, so that a relative name means
+    // what it meant on the command line; written once the drive is over.
+    std::ofstream plotFile;
+    if (!options.plotPath.empty()) {
+        errno = 0;
+        plotFile.open(options.plotPath, std::ios::binary);
+        if (!plotFile)
+            return reportUnusableFile(program, "write plot", options.plotPath, systemReason(errno));
+    }
 
     const std::string plugin =
         options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
     if (!changeDirectory(options.directory, error)) return fail(error);
 
-    if (options.summary) simSetTraceTap(summarize);
+    summarizing = options.summary != Summary::None;
+    plotting = plotFile.is_open();
+    if (summarizing || plotting) simSetTraceTap(watchTrace);
+    simPrintTrace(options.summary != Summary::Instead);
     LoadedPlugin loaded;
     if (!loadPlugin(plugin, loaded, error)) return fail(error);
     if (simRegisteredScript() == nullptr) return fail("the plugin registered no script");
@@ -80,11 +121,23 @@ int runScenario(const RunOptions &options) {
             else if (frame > 0)
                 tick += frameTickStep;
             simBeginFrame(line.world, tick, ++frame);
+            if (plotting) plotBeginFrame(plot, line.world.speed);
             resumeScriptFiber();
         }
     }
     simFlushTrace();
-    // On standard error, so that standard output stays the exact trace.
-    if (options.summary) std::fputs(finishTraceSummary(summary).c_str(), stderr);
+    // After the trace on standard error, so that standard output stays the
+    // exact trace; or alone, on standard output.
+    if (summarizing)
+        std::fputs(finishTraceSummary(summary).c_str(),
+                   options.summary == Summary::Instead ? stdout : stderr);
+    std::fflush(stdout);
+    if (plotting) {
+        errno = 0;
+        plotFile << drivePlotSvg(plot, baseName(options.scenarioPath));
+        plotFile.close();
+        if (!plotFile)
+            return reportUnusableFile(program, "write plot", options.plotPath, systemReason(errno));
+    }
     return exitDone;
 }
