@@ -18,8 +18,7 @@ constexpr char program[] = "korvane-sim";
 // What the plugin traced so far goes out before the message.
 int fail(const std::string &message) {
     simFlushTrace();
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-    return exitUnusableFile;
+    return reportUnusable(program, message);
 }
 
 // The whole file, or the reason ("open" or "read" and the system's words).

@@ -20,7 +20,11 @@ std::string systemReason(int error) { return error != 0 ? std::strerror(error) :
 
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason) {
-    report(program, "cannot " + action + " '" + path + "': " + reason);
+    return reportUnusable(program, "cannot " + action + " '" + path + "': " + reason);
+}
+
+int reportUnusable(const char *program, const std::string &message) {
+    report(program, message);
     return exitUnusableFile;
 }
 

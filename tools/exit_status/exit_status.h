@@ -21,6 +21,11 @@ std::string systemReason(int error);
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason);
 
+// "PROGRAM: MESSAGE" on standard error, for a file that could not be used
+// when the code that met the failure has worded it already ("cannot load
+// plugin 'PATH': REASON"). Returns exitUnusableFile.
+int reportUnusable(const char *program, const std::string &message);
+
 // "PROGRAM: MESSAGE" and the usage on standard error. Returns exitBadCommandLine.
 int reportBadCommandLine(const char *program, const std::string &message, const char *usage);
 
