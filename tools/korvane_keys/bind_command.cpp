@@ -43,11 +43,9 @@ KeyBindings currentBindings(const StoredKeyFile &file) {
 int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     StoredKeyFile file;
     std::string error;
-    if (!loadKeyFileForEdit(path, file, error)) {
-        std::fprintf(stderr, "%s: cannot change key file '%s': %s; it is left as it was\n", program,
-                     path.c_str(), error.c_str());
-        return exitBadFile;
-    }
+    if (!loadKeyFileForEdit(path, file, error))
+        return reportUnusableFile(program, "change key file", path,
+                                  error + "; it is left as it was");
     KeyBindings bindings = currentBindings(file);
     std::cout << "Binding the keys of " << path << (file.exists ? "" : " (a new file)")
               << ".\nFor each key, " << presses.how() << ".\n";
@@ -61,7 +59,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
             const KeyAnswer answer = presses.next();
             if (answer.kind == KeyAnswer::Kind::Cancel) {
                 std::cout << "\nStopped: " << path << " is left as it was.\n";
-                return exitBadFile;
+                return exitUnusableFile;
             }
             if (answer.kind == KeyAnswer::Kind::Keep) {
                 std::cout << "kept " << keyCodeText(code) << "\n";

@@ -25,7 +25,7 @@ int startWithoutFile(const char *program) {
             std::cout << "Found " << path << ".\n";
             std::cout << wrapped("", misnamedAdvice(fileNameOf(path)), "") << "\n";
         }
-        return exitBadFile;
+        return exitUnusableFile;
     }
     std::cout << "There is no " << keyFileName
               << " beside korvane-keys.exe or in the current folder.\n"
@@ -35,7 +35,7 @@ int startWithoutFile(const char *program) {
               << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
-    if (answer != "b" && answer != "B") return exitBadUsage;
+    if (answer != "b" && answer != "B") return exitBadCommandLine;
     const std::string path =
         (own.empty() ? std::string() : own + (own.back() == '/' ? "" : "/")) + keyFileName;
     const std::unique_ptr<KeyPresses> presses = playerKeyPresses();

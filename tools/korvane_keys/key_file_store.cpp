@@ -1,5 +1,7 @@
 #include "tools/korvane_keys/key_file_store.h"
 
+#include "tools/exit_status/exit_status.h"
+
 #include "tools/keys_doctor/text_encoding.h"
 
 #include <cerrno>
@@ -15,7 +17,7 @@ bool loadKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
             file = StoredKeyFile{};
             return true;
         }
-        error = std::strerror(errno);
+        error = systemReason(errno);
         return false;
     }
     if ((status.st_mode & S_IFMT) == S_IFDIR) {
@@ -25,7 +27,7 @@ bool loadKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
     errno = 0;
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in.is_open()) {
-        error = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        error = systemReason(errno);
         return false;
     }
     std::ostringstream content;

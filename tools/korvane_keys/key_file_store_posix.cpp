@@ -2,6 +2,8 @@
 // always replaces the old one in one step.
 #include "tools/korvane_keys/key_file_store.h"
 
+#include "tools/exit_status/exit_status.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,18 +36,18 @@ bool saveKeyFile(const std::string &path, const std::string &content, const Stor
     const std::string temporary = newKeyFilePath(path);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
-        error = "cannot write " + temporary + ": " + std::strerror(errno);
+        error = "cannot write " + temporary + ": " + systemReason(errno);
         return false;
     }
     const bool written = writeAll(fd, content) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
     const int reason = errno;
     if (close(fd) != 0 || !written) {
-        error = "cannot write " + temporary + ": " + std::strerror(written ? errno : reason);
+        error = "cannot write " + temporary + ": " + systemReason(written ? errno : reason);
         unlink(temporary.c_str());
         return false;
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace it with " + temporary + ": " + std::strerror(errno);
+        error = "cannot replace it with " + temporary + ": " + systemReason(errno);
         unlink(temporary.c_str());
         return false;
     }

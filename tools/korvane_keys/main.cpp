@@ -1,15 +1,16 @@
 // korvane-keys: explains a key file line by line, as the plugin reads it,
 // and warns of keys that cannot work; binds keys by name (set) or by
-// pressing them (bind). Exit status: 0 done (for the doctor: the file binds
-// the clutch and all four gears with no warning), 1 a file that could not
-// be used (for the doctor: or that needs fixing), 2 a bad command line.
+// pressing them (bind). Exit status (tools/exit_status): 0 done (for the
+// doctor: the file binds the clutch and all four gears with no warning), 1 a
+// file that could not be used (for the doctor: or one that needs fixing), 2 a
+// bad command line.
+#include "config/key_file.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/console_wait.h"
 #include "tools/korvane_keys/explorer_start.h"
 #include "tools/korvane_keys/set_command.h"
-
-#include "config/key_file.h"
 
 #include <cstdio>
 #include <string>
@@ -27,11 +28,6 @@ constexpr char usage[] =
     "FILE defaults to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1,\n"
     "Numpad1, Up, Space, ...) or its code in hex (0x10).\n";
 
-int badUsage(const std::string &message) {
-    std::fprintf(stderr, "%s: %s\n%s", program, message.c_str(), usage);
-    return exitBadUsage;
-}
-
 int run(const std::vector<std::string> &args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(usage, stdout);
@@ -41,20 +37,19 @@ int run(const std::vector<std::string> &args) {
         std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
         return exitDone;
     }
-    if (!args.empty() && args[0] == "set") {
-        const int status = runSetCommand({args.begin() + 1, args.end()}, program);
-        if (status == exitBadUsage) std::fputs(usage, stderr);
-        return status;
-    }
+    if (!args.empty() && args[0] == "set")
+        return runSetCommand({args.begin() + 1, args.end()}, program, usage);
     if (!args.empty() && args[0] == "bind") {
-        if (args.size() > 2) return badUsage("bind takes at most one key file");
+        if (args.size() > 2)
+            return reportBadCommandLine(program, "bind takes at most one key file", usage);
         if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
-            return badUsage("unknown option '" + args[1] + "'");
+            return reportBadCommandLine(program, "unknown option '" + args[1] + "'", usage);
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
         return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
     }
     for (const std::string &arg : args)
-        if (arg.size() > 1 && arg[0] == '-') return badUsage("unknown option '" + arg + "'");
+        if (arg.size() > 1 && arg[0] == '-')
+            return reportBadCommandLine(program, "unknown option '" + arg + "'", usage);
     return explainKeyFiles(args, program);
 }
 
@@ -69,6 +64,6 @@ int main(int argc, char **argv) {
         waitForEnter();
         return status;
     }
-    if (args.empty()) return badUsage("no key file given");
+    if (args.empty()) return reportBadCommandLine(program, "no key file given", usage);
     return run(args);
 }

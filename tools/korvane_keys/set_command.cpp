@@ -79,25 +79,17 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program) {
     StoredKeyFile old;
     std::string error;
-    if (!loadKeyFileForEdit(path, old, error)) {
-        std::fprintf(stderr, "%s: cannot change key file '%s': %s; it is left as it was\n", program,
-                     path.c_str(), error.c_str());
-        return exitBadFile;
-    }
+    if (!loadKeyFileForEdit(path, old, error))
+        return reportUnusableFile(program, "change key file", path,
+                                  error + "; it is left as it was");
     const KeyFileEdit plan = planKeyFileEdit(old.content, !old.exists, edits);
-    if (!plan.keepsOthers) {
-        std::fprintf(stderr,
-                     "%s: cannot change key file '%s' safely: read back, it would not give the "
-                     "asked keys and the others as before; it is left as it was\n",
-                     program, path.c_str());
-        return exitBadFile;
-    }
+    if (!plan.keepsOthers)
+        return reportUnusableFile(program, "change key file", path,
+                                  "read back, the change would not give the asked keys and the "
+                                  "others as before; it is left as it was");
     SavedKeyFile saved;
-    if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error)) {
-        std::fprintf(stderr, "%s: cannot save key file '%s': %s\n", program, path.c_str(),
-                     error.c_str());
-        return exitBadFile;
-    }
+    if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error))
+        return reportUnusableFile(program, "save key file", path, error);
     std::cout << (old.exists ? "Changed " : "Made ") << path << ":\n";
     for (const KeyFileEdit::Change &change : plan.changes)
         std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
@@ -114,25 +106,20 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     return exitDone;
 }
 
-int runSetCommand(const std::vector<std::string> &args, const char *program) {
-    if (args.size() < 2) {
-        std::fprintf(stderr, "%s: set needs a key file and at least one NAME=KEY\n", program);
-        return exitBadUsage;
-    }
+int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage) {
+    if (args.size() < 2)
+        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY",
+                                    usage);
     std::vector<KeyEdit> edits;
     for (std::size_t i = 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
-        if (!parseKeyAssignment(args[i], edit, error)) {
-            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-            return exitBadUsage;
-        }
-        for (const KeyEdit &earlier : edits) {
-            if (earlier.name == edit.name) {
-                std::fprintf(stderr, "%s: %s is given twice\n", program, keyNames[edit.name].name);
-                return exitBadUsage;
-            }
-        }
+        if (!parseKeyAssignment(args[i], edit, error))
+            return reportBadCommandLine(program, error, usage);
+        for (const KeyEdit &earlier : edits)
+            if (earlier.name == edit.name)
+                return reportBadCommandLine(
+                    program, std::string(keyNames[edit.name].name) + " is given twice", usage);
         edits.push_back(edit);
     }
     return saveKeyEdits(args[0], edits, program);

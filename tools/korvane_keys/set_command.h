@@ -2,15 +2,11 @@
 // lines the plugin's reader takes for them, and saves so that nothing is lost.
 #pragma once
 
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_edit.h"
 
 #include <string>
 #include <vector>
-
-// Exit statuses of korvane-keys.
-inline constexpr int exitDone = 0;
-inline constexpr int exitBadFile = 1;  // a file that could not be used
-inline constexpr int exitBadUsage = 2; // a bad command line
 
 // Reads NAME=KEY; false with a message for people in `error`.
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
@@ -19,5 +15,6 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 // and prints the new bindings and the doctor's verdict. Returns the exit status.
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program);
 
-// The whole command, given what follows "set" on the command line.
-int runSetCommand(const std::vector<std::string> &args, const char *program);
+// The whole command, given what follows "set" on the command line; `usage`
+// follows a command-line error.
+int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage);
