@@ -56,6 +56,12 @@ diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
   fail "set did not rewrite the clutch's and the first gear's lines"
 [ ! -e "$work/k.ini.new" ] && [ ! -e "$work/k.ini.bak" ] || fail "set left a temporary file or a copy"
 
+# Asked for what the file holds already: nothing is written.
+cp "$work/Korvaneconfig.ini" "$work/copy"
+run "set to the same key" 0 -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0
+grep -q "^Nothing to change in" "$work/out" || fail "set to the same key: does not say so"
+untouched "set to the same key" "$work/Korvaneconfig.ini" "$work/copy"
+
 # CR LF: every line of the changed file still ends with CR LF, and the rest stays.
 crlf=$source/tests/keyfiles/worked_example_crlf.ini
 cp "$crlf" "$work/crlf.ini"

@@ -90,7 +90,11 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     SavedKeyFile saved;
     if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
-    std::cout << (old.exists ? "Changed " : "Made ") << path << ":\n";
+    const bool same = plan.content == old.content;
+    std::cout << (same         ? "Nothing to change in "
+                  : old.exists ? "Changed "
+                               : "Made ")
+              << path << (same ? ", which reads already:\n" : ":\n");
     for (const KeyFileEdit::Change &change : plan.changes)
         std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
                   << keyNames[change.name].name << "="
