@@ -38,10 +38,10 @@ untouched() {
 }
 
 sample=$source/dist/Korvaneconfig.ini
-cp "$sample" "$work/k.ini"
-bindings "$work/k.ini" >"$work/before"
-run "set on the sample" 0 -- "$keys" set "$work/k.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
-expect_bindings "set on the sample" "$work/k.ini" Clutch=160 FirstGear=112 UpShift=32
+cp "$sample" "$work/Korvaneconfig.ini"
+bindings "$work/Korvaneconfig.ini" >"$work/before"
+run "set on the sample" 0 -- "$keys" set "$work/Korvaneconfig.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
+expect_bindings "set on the sample" "$work/Korvaneconfig.ini" Clutch=160 FirstGear=112 UpShift=32
 clutch_line=$(grep -n '^Clutch=' "$sample" | cut -d: -f1)
 first_line=$(grep -n '^FirstGear=' "$sample" | cut -d: -f1)
 end_line=$(($(wc -l <"$sample") + 1))
@@ -50,11 +50,11 @@ grep -qx "  line $end_line (added): UpShift=32 (Space)" "$work/out" || fail "set
 grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
 # Only the clutch's and the first gear's lines differ, and one line is added at the end.
 diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
-  <(sed "${clutch_line}d;${first_line}d;${end_line}d" "$work/k.ini") >/dev/null ||
+  <(sed "${clutch_line}d;${first_line}d;${end_line}d" "$work/Korvaneconfig.ini") >/dev/null ||
   fail "set changed lines it was not asked to"
-[ "$(sed -n "${clutch_line}p;${first_line}p" "$work/k.ini")" = $'Clutch=160\nFirstGear=112' ] ||
+[ "$(sed -n "${clutch_line}p;${first_line}p" "$work/Korvaneconfig.ini")" = $'Clutch=160\nFirstGear=112' ] ||
   fail "set did not rewrite the clutch's and the first gear's lines"
-[ ! -e "$work/k.ini.new" ] && [ ! -e "$work/k.ini.bak" ] || fail "set left a temporary file or a copy"
+[ ! -e "$work/Korvaneconfig.ini.new" ] && [ ! -e "$work/Korvaneconfig.ini.bak" ] || fail "set left a temporary file or a copy"
 
 # Asked for what the file holds already: nothing is written.
 cp "$work/Korvaneconfig.ini" "$work/copy"
@@ -94,7 +94,7 @@ refused() { # NAME FILE REASON
 }
 refused "a UTF-16 file" "$work/utf16.ini" "UTF-16"
 refused "a folder" "$work" "is a folder"
-refused "a file in a missing folder" "$work/none/k.ini" "cannot"
+refused "a file in a missing folder" "$work/none/Korvaneconfig.ini" "cannot"
 # Unreadable: as an unprivileged user when run as root, who reads anything.
 cp "$sample" "$work/locked.ini"
 chmod 000 "$work/locked.ini"
@@ -106,42 +106,42 @@ chmod 644 "$work/locked.ini"
 cmp -s "$sample" "$work/locked.ini" || fail "an unreadable file: changed"
 
 # Bad command lines: exit 2, file untouched.
-cp "$sample" "$work/k.ini"
+cp "$sample" "$work/Korvaneconfig.ini"
 cp "$sample" "$work/copy"
 usage_error() { # NAME STDERR_PATTERN ARG...
   local name=$1 pattern=$2
   shift 2
   run "$name" 2 -- "$keys" "$@"
   grep -q -- "$pattern" "$work/err" || { fail "$name: no '$pattern' on standard error"; cat "$work/err" >&2; }
-  untouched "$name" "$work/k.ini" "$work/copy"
+  untouched "$name" "$work/Korvaneconfig.ini" "$work/copy"
 }
-usage_error "a bare number" "'16' is a number: write the key's name or its hex code" set "$work/k.ini" Clutch=16
-usage_error "an unknown key" "'Shfit' is not a key name" set "$work/k.ini" Clutch=Shfit
-usage_error "an unknown name" "'Cluch' is not a key of the key file" set "$work/k.ini" Cluch=Shift
-usage_error "a hex code out of range" "from 0x01 to 0xFE" set "$work/k.ini" Clutch=0x100
-usage_error "no NAME=KEY" "not NAME=KEY" set "$work/k.ini" Clutch
-usage_error "a name twice" "given twice" set "$work/k.ini" Clutch=Shift Clutch=Ctrl
-usage_error "nothing to set" "at least one NAME=KEY" set "$work/k.ini"
-usage_error "bind with two files" "at most one key file" bind "$work/k.ini" "$work/copy"
+usage_error "a bare number" "'16' is a number: write the key's name or its hex code" set "$work/Korvaneconfig.ini" Clutch=16
+usage_error "an unknown key" "'Shfit' is not a key name" set "$work/Korvaneconfig.ini" Clutch=Shfit
+usage_error "an unknown name" "'Cluch' is not a key of the key file" set "$work/Korvaneconfig.ini" Cluch=Shift
+usage_error "a hex code out of range" "from 0x01 to 0xFE" set "$work/Korvaneconfig.ini" Clutch=0x100
+usage_error "no NAME=KEY" "not NAME=KEY" set "$work/Korvaneconfig.ini" Clutch
+usage_error "a name twice" "given twice" set "$work/Korvaneconfig.ini" Clutch=Shift Clutch=Ctrl
+usage_error "nothing to set" "at least one NAME=KEY" set "$work/Korvaneconfig.ini"
+usage_error "bind with two files" "at most one key file" bind "$work/Korvaneconfig.ini" "$work/copy"
 
 # bind, typing key names: W and the Right arrow are refused, Enter keeps.
-bindings "$work/k.ini" >"$work/before"
-printf 'ctrl\nw\nright\nq\n\nF3\nnumpad4\n' | "$keys" bind "$work/k.ini" >"$work/out" 2>"$work/err"
+bindings "$work/Korvaneconfig.ini" >"$work/before"
+printf 'ctrl\nw\nright\nq\n\nF3\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] || fail "bind: exit status $?"
-expect_bindings "bind" "$work/k.ini" Clutch=17 FirstGear=81 ThirdGear=114 FourthGear=100
+expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=81 ThirdGear=114 FourthGear=100
 grep -q 'it is the accelerate key' "$work/out" || fail "bind took W"
 grep -q 'it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
 grep -q 'kept 50 ("2")' "$work/out" || fail "bind did not keep the second gear on Enter"
 # A key already used is warned of.
-printf '\n\nq\n\n\n' | "$keys" bind "$work/k.ini" >"$work/out" 2>&1
+printf '\n\nq\n\n\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
 grep -q 'warning: "Q" is also FirstGear' "$work/out" || fail "bind did not warn of a key used twice"
 # Esc, or the end of the input, stops and leaves the file as it was.
-cp "$work/k.ini" "$work/copy"
+cp "$work/Korvaneconfig.ini" "$work/copy"
 for input in 'shift\nesc\n' 'shift\n1\n'; do
-  printf "$input" | "$keys" bind "$work/k.ini" >"$work/out" 2>&1
+  printf "$input" | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
   [ $? -eq 1 ] || fail "bind stopped by '$input': exit status not 1"
   grep -q "left as it was" "$work/out" || fail "bind stopped by '$input': no word of it"
-  untouched "bind stopped by '$input'" "$work/k.ini" "$work/copy"
+  untouched "bind stopped by '$input'" "$work/Korvaneconfig.ini" "$work/copy"
 done
 
 [ "$failures" -eq 0 ] && echo "korvane-keys set and bind: all checks passed"
