@@ -116,11 +116,15 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     const std::string content = fileText(KORVANE_SOURCE_DIR "/dist/Korvaneconfig.ini");
     scanKeyFileBytes(scan, bindings, content.data(), content.size());
     finishKeyFile(scan, bindings);
-    ASSERT_EQ(named.size(), 5u);
+    // Clutch, then the gears in the key table's order.
+    std::vector<std::size_t> usedKeys;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (keyNames[i].role != KeyRole::UnusedShift) usedKeys.push_back(i);
+    ASSERT_EQ(named.size(), usedKeys.size());
     const std::int32_t codes[] = {16, 49, 50, 51, 52};
+    ASSERT_EQ(named.size(), std::size(codes));
     for (std::size_t i = 0; i < named.size(); ++i) {
-        EXPECT_EQ(named[i].name, i + 2)
-            << "line " << named[i].number; // Clutch, then the gears in order
+        EXPECT_EQ(named[i].name, usedKeys[i]) << "line " << named[i].number;
         EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
         EXPECT_EQ(named[i].value, codes[i]);
     }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t shownLineLimit = 100;
 constexpr std::size_t shownValueLimit = 40;
-constexpr std::size_t firstUsedName = 2; // keyNames before Clutch are read but unused
 constexpr std::size_t encodingSample = 64;
 
 enum class LineKind {
@@ -287,7 +286,7 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
     if (looksLikeComment(view))
         text += "; the reader has no comments: a key name counts anywhere in a line";
     if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
-    if (report.name < firstUsedName)
+    if (keyNames[report.name].role == KeyRole::UnusedShift)
         text += "; " + name + " is read but does nothing: gears are selected directly";
     return text;
 }
@@ -323,7 +322,7 @@ void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &
         out << "  " << setting << virtualKeyName(bindings.*key.field);
         out << (facts.lastSetter[i] != 0 ? ", from line " + std::to_string(facts.lastSetter[i])
                                          : ", no line sets it");
-        if (i < firstUsedName) out << "; read but unused";
+        if (key.role == KeyRole::UnusedShift) out << "; read but unused";
         out << "\n";
     }
 }
@@ -372,7 +371,7 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
                                " looks like a comment, but it sets " + keyNames[report.name].name +
                                " to " + std::to_string(report.value) +
                                ": the reader has no comments, so keep key names out of them.");
-        if (report.name >= firstUsedName && report.name < keyNameCount &&
+        if (report.name < keyNameCount && keyNames[report.name].role != KeyRole::UnusedShift &&
             report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
             facts.lastSetter[report.name] == report.number)
             if (std::string text = zeroValueWarning(report, event.view); !text.empty())
