@@ -105,17 +105,16 @@ TEST(KeysDoctor, PassesTheShippedSample) {
 // The sample's notes must bind nothing: exactly its five key lines name a
 // key, and each of them is the one in force.
 TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
-    std::vector<KeyLineReport> named;
+    std::vector<KeyLineReport> reports;
     KeyFileScan scan;
-    scan.observer = [](void *context, const KeyLineReport &report) {
-        if (report.name < keyNameCount)
-            static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
-    };
-    scan.observerContext = &named;
+    collectLineReports(scan, reports);
     KeyBindings bindings;
     const std::string content = fileText(KORVANE_SOURCE_DIR "/dist/Korvaneconfig.ini");
     scanKeyFileBytes(scan, bindings, content.data(), content.size());
     finishKeyFile(scan, bindings);
+    std::vector<KeyLineReport> named;
+    for (const KeyLineReport &report : reports)
+        if (report.name < keyNameCount) named.push_back(report);
     // Clutch, then the gears in the key table's order.
     std::vector<std::size_t> usedKeys;
     for (std::size_t i = 0; i < keyNameCount; ++i)
