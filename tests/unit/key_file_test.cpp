@@ -1,3 +1,4 @@
+#include "bindings_text.h"
 #include "config/key_file.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ KeyBindings readByteByByte(const std::string &content) {
     for (char byte : content) scanKeyFileBytes(scan, bindings, &byte, 1);
     finishKeyFile(scan, bindings);
     return bindings;
-}
-
-std::string text(const KeyBindings &b) {
-    std::string out;
-    for (const KeyName &key : keyNames)
-        out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
-    return out;
 }
 
 TEST(KeyFile, WorkedExampleOfElevenLines) {
