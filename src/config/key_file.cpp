@@ -50,10 +50,12 @@ namespace {
 // only those can end at that byte, and most bytes end none.
 struct NameEnds {
     std::uint8_t mask[256] = {};
+    std::size_t length[keyNameCount] = {};
     constexpr NameEnds() {
         for (std::size_t i = 0; i < keyNameCount; ++i) {
             const char *name = keyNames[i].name;
-            mask[static_cast<unsigned char>(name[keyNameLength(name) - 1])] |=
+            length[i] = keyNameLength(name);
+            mask[static_cast<unsigned char>(name[length[i] - 1])] |=
                 static_cast<std::uint8_t>(1u << i);
         }
     }
@@ -64,7 +66,7 @@ static_assert(keyNameCount <= 8, "one bit per name");
 void noteNamesEndingHere(KeyFileScan &scan, unsigned mask) {
     for (std::size_t i = 0; i < keyNameCount; ++i) {
         if ((mask & (1u << i)) == 0 || scan.nameAt[i] != notFound) continue;
-        const std::size_t length = keyNameLength(keyNames[i].name);
+        const std::size_t length = nameEnds.length[i];
         const char *end = tailEnd(scan.tail, length);
         if (end == nullptr || std::memcmp(end, keyNames[i].name, length) != 0) continue;
         scan.nameAt[i] = scan.tail.count - length;

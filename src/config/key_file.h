@@ -48,20 +48,26 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value);
 // chunks. The reader and the key file doctor spot names with it.
 struct LineTail {
     static constexpr std::size_t size = longestKeyNameLength();
-    char bytes[size] = {};   // oldest first, the newest byte last
+    // Each byte is written twice, `size` apart, so that the last `size`
+    // bytes always lie in one run, from bytes[next], without moving any.
+    char bytes[2 * size] = {};
+    std::size_t next = 0;    // where the next byte goes, below size
     std::uint64_t count = 0; // the line's bytes so far, all of them
 };
 
 inline void addTailByte(LineTail &tail, char byte) {
-    for (std::size_t i = 1; i < LineTail::size; ++i) tail.bytes[i - 1] = tail.bytes[i];
-    tail.bytes[LineTail::size - 1] = byte;
+    tail.bytes[tail.next] = byte;
+    tail.bytes[tail.next + LineTail::size] = byte;
+    tail.next = tail.next + 1 == LineTail::size ? 0 : tail.next + 1;
     ++tail.count;
 }
 
-// The last `length` bytes of the line so far; null when it has fewer.
+// The last `length` bytes of the line so far, oldest first; null when it
+// has fewer.
 inline const char *tailEnd(const LineTail &tail, std::size_t length) {
-    return length <= LineTail::size && length <= tail.count ? tail.bytes + (LineTail::size - length)
-                                                            : nullptr;
+    return length <= LineTail::size && length <= tail.count
+               ? tail.bytes + tail.next + (LineTail::size - length)
+               : nullptr;
 }
 
 // Where in a line each key name first begins (index as keyNames), exact case.
