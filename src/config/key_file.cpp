@@ -1,6 +1,5 @@
 #include "config/key_file.h"
 
-#include <cstring>
 #include <fstream>
 #include <istream>
 
@@ -46,30 +45,41 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
 
 namespace {
 
-// For each byte, the names (one bit each, by index) whose last byte it is:
-// only those can end at that byte, and most bytes end none.
+// For each byte, the names whose last byte it is: only those can end at
+// that byte, and most bytes end none.
 struct NameEnds {
-    std::uint8_t mask[256] = {};
+    std::uint8_t count[256] = {};
+    std::uint8_t names[256][keyNameCount] = {}; // indexes into keyNames, in table order
     std::size_t length[keyNameCount] = {};
     constexpr NameEnds() {
         for (std::size_t i = 0; i < keyNameCount; ++i) {
             const char *name = keyNames[i].name;
             length[i] = keyNameLength(name);
-            mask[static_cast<unsigned char>(name[length[i] - 1])] |=
-                static_cast<std::uint8_t>(1u << i);
+            const auto last = static_cast<unsigned char>(name[length[i] - 1]);
+            names[last][count[last]++] = static_cast<std::uint8_t>(i);
         }
     }
 };
 constexpr NameEnds nameEnds;
-static_assert(keyNameCount <= 8, "one bit per name");
 
-void noteNamesEndingHere(KeyFileScan &scan, unsigned mask) {
-    for (std::size_t i = 0; i < keyNameCount; ++i) {
-        if ((mask & (1u << i)) == 0 || scan.nameAt[i] != notFound) continue;
-        const std::size_t length = nameEnds.length[i];
-        const char *end = tailEnd(scan.tail, length);
-        if (end == nullptr || std::memcmp(end, keyNames[i].name, length) != 0) continue;
-        scan.nameAt[i] = scan.tail.count - length;
+// Whether the line so far ends with key name `i`.
+bool tailEndsWithName(const LineTail &tail, std::size_t i) {
+    const std::size_t length = nameEnds.length[i];
+    const char *end = tailEnd(tail, length);
+    if (end == nullptr) return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (end[k] != keyNames[i].name[k]) return false;
+    return true;
+}
+
+void noteNamesEndingHere(KeyFileScan &scan, unsigned char byte) {
+    for (std::size_t c = 0; c < nameEnds.count[byte]; ++c) {
+        const std::size_t i = nameEnds.names[byte][c];
+        // Without an observer only the name that binds matters: none after
+        // the one already found can change it.
+        if (i > scan.firstName && scan.observer == nullptr) return;
+        if (scan.nameAt[i] != notFound || !tailEndsWithName(scan.tail, i)) continue;
+        scan.nameAt[i] = scan.tail.count - nameEnds.length[i];
         if (i < scan.firstName) scan.firstName = i;
     }
 }
@@ -116,8 +126,7 @@ void endLine(KeyFileScan &scan, KeyBindings &bindings) {
 void scanLineByte(KeyFileScan &scan, char byte) {
     const auto unsignedByte = static_cast<unsigned char>(byte);
     addTailByte(scan.tail, byte);
-    if (const unsigned mask = nameEnds.mask[unsignedByte]; mask != 0)
-        noteNamesEndingHere(scan, mask);
+    if (nameEnds.count[unsignedByte] != 0) noteNamesEndingHere(scan, unsignedByte);
 
     if (scan.sawEquals) {
         scanNumberByte(scan.afterEquals, unsignedByte);
