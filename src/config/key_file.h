@@ -50,14 +50,18 @@ struct LineTail {
     static constexpr std::size_t size = longestKeyNameLength();
     // Each byte is written twice, `size` apart, so that the last `size`
     // bytes always lie in one run, from bytes[next], without moving any.
-    char bytes[2 * size] = {};
+    // Not plain char, which the compiler must assume aliases every other
+    // field: with char, each byte stored would force the scan's counters
+    // back through memory.
+    enum class Byte : unsigned char {};
+    Byte bytes[2 * size] = {};
     std::size_t next = 0;    // where the next byte goes, below size
     std::uint64_t count = 0; // the line's bytes so far, all of them
 };
 
 inline void addTailByte(LineTail &tail, char byte) {
-    tail.bytes[tail.next] = byte;
-    tail.bytes[tail.next + LineTail::size] = byte;
+    tail.bytes[tail.next] = static_cast<LineTail::Byte>(byte);
+    tail.bytes[tail.next + LineTail::size] = static_cast<LineTail::Byte>(byte);
     tail.next = tail.next + 1 == LineTail::size ? 0 : tail.next + 1;
     ++tail.count;
 }
@@ -66,7 +70,7 @@ inline void addTailByte(LineTail &tail, char byte) {
 // has fewer.
 inline const char *tailEnd(const LineTail &tail, std::size_t length) {
     return length <= LineTail::size && length <= tail.count
-               ? tail.bytes + tail.next + (LineTail::size - length)
+               ? reinterpret_cast<const char *>(tail.bytes + tail.next + (LineTail::size - length))
                : nullptr;
 }
 
