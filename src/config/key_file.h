@@ -94,10 +94,9 @@ struct KeyLineReport {
         NoDigit,     // no digit right after the whitespace and the sign
         OutOfRange,  // digits, but outside -2147483648 to 2147483647
     };
-    std::uint64_t number = 0; // 1 for the file's first line
-    std::uint64_t length = 0; // the line's bytes
-    std::size_t name =
-        keyNameCount; // index into keyNames of the name that binds; keyNameCount: none
+    std::uint64_t number = 0;        // 1 for the file's first line
+    std::uint64_t length = 0;        // the line's bytes
+    std::size_t name = keyNameCount; // the name that binds (keyNames index); keyNameCount: none
     NamePositions nameAt = noNamePositions(); // every name in the line; notFound if absent
     bool valueAfterEquals = false;            // else the value text is the whole line
     std::uint64_t valueStart = 0;             // where the value text begins
@@ -114,10 +113,12 @@ using KeyLineObserver = void (*)(void *context, const KeyLineReport &report);
 
 // The reader's state between bytes: what the current line has shown so far.
 struct KeyFileScan {
-    LineTail tail;                            // to spot names across chunks
-    std::size_t firstName = keyNameCount;     // index into keyNames; keyNameCount: none yet
-    NamePositions nameAt = noNamePositions(); // names seen so far in the line
-    std::uint64_t equalsAt = 0;               // where the first "=" is, when sawEquals
+    LineTail tail;                        // to spot names across chunks
+    std::size_t firstName = keyNameCount; // index into keyNames; keyNameCount: none yet
+    // The names seen so far in the line; without an observer only those up
+    // to the one that binds, which is all the plugin needs.
+    NamePositions nameAt = noNamePositions();
+    std::uint64_t equalsAt = 0; // where the first "=" is, when sawEquals
     bool sawEquals = false;
     NumberScan fromLineStart;           // the value text when the line has no "="
     NumberScan afterEquals;             // the value text after the first "="
