@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "transmission/game_codes.h"
+
 namespace {
 
 struct NamedKey {
@@ -223,7 +225,7 @@ int hexDigit(char c) {
 
 std::string virtualKeyName(std::int32_t code) {
     if (code == 0) return "no key";
-    if (code < 1 || code > 254) return "not a key code";
+    if (!isKeyCode(code)) return "not a key code";
     if (code >= '0' && code <= '9') return std::string("\"") + static_cast<char>(code) + "\"";
     if (code >= 'A' && code <= 'Z') return std::string("\"") + static_cast<char>(code) + "\"";
     if (code >= 0x60 && code <= 0x69) return "Num " + std::to_string(code - 0x60);
