@@ -30,7 +30,9 @@ for doctor in "$sim keys --explain" "$keys"; do
   # shellcheck disable=SC2086 # the doctor's words are split on purpose
   set -- $doctor
   status "$doctor: the worked example" 1 "" -- "$@" "$example"
-  [ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "$doctor: not one explanation per line of the worked example"
+  # Its lines 1 and 8 name no key: folded into one line.
+  [ "$(grep -c '^line ' "$work/out")" -eq 9 ] && grep -qx 'lines 1, 8: no key name, no effect' "$work/out" ||
+    fail "$doctor: the worked example's lines are not one explanation each, the two empty ones folded"
   status "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
   grep -q '^OK' "$work/out" || fail "$doctor: the shipped sample is not called OK"
   status "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
@@ -40,6 +42,18 @@ for doctor in "$sim keys --explain" "$keys"; do
   status "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
 done
 status "korvane-keys without a file" 2 "no key file given" -- "$keys"
+status "korvane-keys --all without a file" 2 "no key file given" -- "$keys" --all
+# --all: every line on its own.
+status "korvane-keys --all" 1 "" -- "$keys" --all "$example"
+[ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "korvane-keys --all: not one explanation per line"
+# A key file of another name is never read by the plugin.
+cp "$sample" "$work/Korvaneconfig.ini.txt"
+status "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
+grep -q "^warning: The plugin reads only Korvaneconfig.ini" "$work/out" || fail "a misnamed sample: no word of its name"
+# No line wider than 100 columns, whatever the file.
+printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
+status "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
+[ "$(awk 'length > 100' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 100 columns"
 status "keys --explain without a file" 2 "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.

@@ -22,19 +22,39 @@ struct Explained {
     int status = -1;
 };
 
-Explained explain(const std::string &content) {
+// The doctor's output, each line's explanation and each warning joined with
+// the lines it wraps onto. Every line shown unless `folded`.
+Explained explain(const std::string &content, bool folded = false,
+                  const std::string &fileName = "") {
     std::istringstream in(content);
     std::ostringstream out;
     KeyFileVerdict verdict;
     std::string error;
     Explained result;
-    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error)) << error;
+    DoctorOptions options;
+    options.all = !folded;
+    options.fileName = fileName;
+    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error, options)) << error;
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);
+    std::string *last = nullptr;
     for (std::string line; std::getline(text, line);) {
-        if (line.rfind("line ", 0) == 0) result.lines[std::stoull(line.substr(5))] = line;
-        if (line.rfind("warning: ", 0) == 0) result.warnings.push_back(line);
+        EXPECT_LE(line.size(), 100u) << line;
+        if (last != nullptr && line.rfind("  ", 0) == 0) {
+            const std::size_t words = line.find_first_not_of(' ');
+            // The explanation below its line, or a wrapped line's words.
+            *last += (line.compare(words, 4, "->  ") == 0 ? "  " : " ") + line.substr(words);
+            continue;
+        }
+        last = nullptr;
+        if (line.rfind("line ", 0) == 0) {
+            last = &result.lines[std::stoull(line.substr(5))];
+            *last = line;
+        } else if (line.rfind("warning: ", 0) == 0) {
+            result.warnings.push_back(line);
+            last = &result.warnings.back();
+        }
     }
     return result;
 }
@@ -90,10 +110,12 @@ TEST(KeysDoctor, ExplainsEachLineOfTheWorkedExample) {
          {"Clutch=51 ", "FirstGear=49 ", "SecondGear=98 ", "ThirdGear=0 ", "FourthGear=52 "})
         EXPECT_TRUE(contains(explained.text, std::string("\n  ") + binding)) << binding;
     EXPECT_EQ(explained.status, 1);
-    ASSERT_EQ(explained.warnings.size(), 2u) << explained.text;
+    ASSERT_EQ(explained.warnings.size(), 3u) << explained.text;
     EXPECT_TRUE(contains(explained.warnings[0], "line 5") &&
                 contains(explained.warnings[0], "0x33 is 51"));
-    EXPECT_TRUE(contains(explained.warnings[1], "ThirdGear is unbound"));
+    EXPECT_TRUE(contains(explained.warnings[1], "line 11 names Clutch and FirstGear") &&
+                contains(explained.warnings[1], "takes only Clutch"));
+    EXPECT_TRUE(contains(explained.warnings[2], "ThirdGear is unbound"));
 }
 
 TEST(KeysDoctor, PassesTheShippedSample) {
@@ -127,6 +149,16 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
         EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
         EXPECT_EQ(named[i].value, codes[i]);
     }
+}
+
+// Whether one of the warnings holds every one of `parts`.
+bool warnsOf(const Explained &explained, const std::vector<std::string> &parts) {
+    for (const std::string &warning : explained.warnings) {
+        bool all = true;
+        for (const std::string &part : parts) all = all && contains(warning, part);
+        if (all) return true;
+    }
+    return false;
 }
 
 const char *const goodKeys =
@@ -190,14 +222,118 @@ TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
             continue;
         }
         EXPECT_EQ(explained.status, 1) << c.name;
-        bool found = false;
-        for (const std::string &warning : explained.warnings) {
-            bool all = true;
-            for (const std::string &part : c.warning) all = all && contains(warning, part);
-            found = found || all;
-        }
-        EXPECT_TRUE(found) << c.name << "\n" << explained.text;
+        EXPECT_TRUE(warnsOf(explained, c.warning)) << c.name << "\n" << explained.text;
     }
+}
+
+// The mistakes players make, each a warning that names the line and the cure.
+TEST(KeysDoctor, CatchesThePlayersMistakes) {
+    const std::string gears = "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
+    const struct {
+        const char *name;
+        std::string file;
+        std::string fileName;
+        std::vector<std::string> warning; // all in one warning
+    } cases[] = {
+        {"Explorer's hidden .txt",
+         goodKeys,
+         "Korvaneconfig.ini.txt",
+         {"reads only Korvaneconfig.ini", "folder of the game's executable",
+          "never reads Korvaneconfig.ini.txt", "File name extensions"}},
+        {"twice .ini", goodKeys, "Korvaneconfig.ini.ini", {"never reads Korvaneconfig.ini.ini"}},
+        {"a copy's name", goodKeys, "Korvaneconfig (2).ini", {"never reads Korvaneconfig (2).ini"}},
+        {"digits for the digit keys",
+         "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\n"
+         "FourthGear=4\n",
+         "",
+         {"line 2: FirstGear is 1, the left mouse button; the 1 key on the top row is 49"}},
+        {"Ctrl+Break",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=3\nFourthGear=52\n",
+         "",
+         {"line 4: ThirdGear is 3, Ctrl+Break; the 3 key on the top row is 51"}},
+        {"scan codes",
+         "Clutch=42\nFirstGear=2\nSecondGear=3\nThirdGear=4\nFourthGear=5\n",
+         "",
+         {"line 2: FirstGear is 2, the right mouse button", "scan code"}},
+        {"a value a 0x1A cut",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n"
+         "FourthGear=5\x1a"
+         "2\n",
+         "",
+         {"line 5", "0x1A byte cuts FourthGear's value to 5", "Delete that byte"}},
+        {"lines past a 0x1A",
+         std::string("\x1a\n") + goodKeys,
+         "",
+         {"lines 2-6 name Clutch, FirstGear, SecondGear, ThirdGear and FourthGear",
+          "never reaches them", "the 0x1A byte on line 1"}},
+        {"AutoClutch",
+         "AutoClutch=0\n" + gears,
+         "",
+         {"line 1 sets Clutch to 0", "inside \"AutoClutch\""}},
+        {"NoClutch", "NoClutch=1\n" + gears, "", {"line 1 sets Clutch to 1", "\"NoClutch\""}},
+        {"ClutchKey", "ClutchKey=16\n" + gears, "", {"line 1 sets Clutch to 16", "\"ClutchKey\""}},
+        {"two names",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n"
+         "FourthGear=52 ; not FirstGear\n",
+         "",
+         {"line 5 names FirstGear and FourthGear", "takes only FirstGear", "sets FirstGear to 52"}},
+        {"Shift", "Clutch = Shift\n" + gears, "", {"line 1", "Shift is 16", "Write Clutch=16"}},
+        {"LShift", "Clutch=LShift\n" + gears, "", {"LShift is 160"}},
+        {"VK_SHIFT", "Clutch=VK_SHIFT ; the clutch\n" + gears, "", {"VK_SHIFT is 16"}},
+        {"F4", std::string(goodKeys) + "FourthGear=F4\n", "", {"line 6", "F4 is 115"}},
+        {"Q", "Clutch=Q\n" + gears, "", {"Q is 81"}},
+        {"NUMPAD3",
+         std::string("Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=NUMPAD3\n") +
+             "FourthGear=52\n",
+         "",
+         {"NUMPAD3 is 99", "Write ThirdGear=99"}},
+    };
+    for (const auto &c : cases) {
+        const Explained explained = explain(c.file, false, c.fileName);
+        EXPECT_EQ(explained.status, 1) << c.name;
+        EXPECT_TRUE(warnsOf(explained, c.warning)) << c.name << "\n" << explained.text;
+    }
+}
+
+// An empty file, or one with no key line, is said to be so once, not as five unbound keys.
+TEST(KeysDoctor, SaysOnceThatAFileBindsNothing) {
+    const struct {
+        std::string file;
+        const char *says;
+    } cases[] = {
+        {"", "the file is empty"},
+        {"[Keys]\n; hold the clutch\nclutch=16\n", "no line of the file names a key"},
+    };
+    for (const auto &c : cases) {
+        const Explained explained = explain(c.file);
+        EXPECT_EQ(explained.status, 1);
+        ASSERT_EQ(explained.warnings.size(), 1u) << explained.text;
+        EXPECT_TRUE(contains(explained.warnings[0], c.says)) << explained.warnings[0];
+        EXPECT_TRUE(contains(explained.warnings[0], "korvane-keys bind"));
+    }
+}
+
+TEST(KeysDoctor, ARightNameInAnyCaseIsNotWarnedOf) {
+    for (const char *name : {"Korvaneconfig.ini", "korvaneconfig.INI"})
+        EXPECT_EQ(explain(goodKeys, false, name).status, 0) << name;
+}
+
+// Lines that name no key are folded into one, and no line is wider than 100
+// columns however long the file's lines are (explain checks every line).
+TEST(KeysDoctor, KeepsTheOutputShort) {
+    const std::string file = "[Keys]\n; one\n; two\n" + std::string(goodKeys) + "\n; " +
+                             std::string(300, 'x') + "\nFourthGear=52 ; " + std::string(200, 'y') +
+                             "\n";
+    const Explained folded = explain(file, true);
+    EXPECT_TRUE(contains(folded.text, "\nlines 1-3, 9-10: no key name, no effect\n"))
+        << folded.text;
+    EXPECT_EQ(folded.lines.count(1), 0u);
+    EXPECT_EQ(folded.lines.size(), 6u); // the five key lines and the last one
+    EXPECT_TRUE(contains(effect(folded, 11), "sets FourthGear to 52")) << folded.text;
+    const Explained all = explain(file, false);
+    EXPECT_EQ(all.lines.size(), 11u);
+    EXPECT_TRUE(contains(effect(all, 2), "no key name: no effect"));
+    EXPECT_EQ(all.status, 0);
 }
 
 TEST(KeysDoctor, HarmlessOddsAreNotWarnedOf) {
@@ -226,7 +362,11 @@ TEST(KeysDoctor, LinesPastA0x1AAreNotRead) {
     EXPECT_TRUE(contains(effect(atStart, 6), "ends the file")) << atStart.text;
     EXPECT_TRUE(contains(effect(atStart, 7), "not read")) << atStart.text;
     EXPECT_EQ(atStart.lines.size(), 7u);
-    EXPECT_EQ(atStart.status, 0); // the five lines before it bind everything
+    // The five lines before it bind everything, but lines 7 and 8 are lost.
+    ASSERT_EQ(atStart.warnings.size(), 1u) << atStart.text;
+    EXPECT_TRUE(contains(atStart.warnings[0], "lines 6-7 name Clutch and FirstGear, but the "
+                                              "reader never reaches them: the 0x1A byte on line 6"))
+        << atStart.warnings[0];
 }
 
 TEST(KeysDoctor, ValuesThatChangeNothing) {

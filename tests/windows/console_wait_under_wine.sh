@@ -44,7 +44,7 @@ on_terminal() { # NAME EXPECTED_STATUS COMMAND_LINE
 
 # From a console: the shell shares it, so the program ends at once; also with two files.
 on_terminal from_console 1 "wine cmd /c '$windows_keys' worked_example.ini"
-grep -qF "NotOK:2warningsabove." <(squash "$work/from_console.screen") ||
+grep -qF "NotOK:4warningsabove." <(squash "$work/from_console.screen") ||
   fail "from a console: the worked example was not explained"
 on_terminal two_from_console 1 "wine cmd /c '$windows_keys' worked_example.ini empty.ini"
 # As from Explorer: a conversation on a terminal of the program's own. Each
@@ -87,9 +87,9 @@ converse() { # NAME EXPECTED_STATUS COMMAND_LINE [TEXT ANSWER]...
 }
 # Key files dropped onto it, one or two: explained, then Enter closes.
 converse dropped_file 1 "wine '$windows_keys' worked_example.ini" \
-  "Not OK: 2 warnings above.$prompt" '\r'
+  "Not OK: 4 warnings above.$prompt" '\r'
 converse two_files 1 "wine '$windows_keys' worked_example.ini worked_example_crlf.ini" \
-  "Not OK: 2 warnings above." '' "Not OK: 2 warnings above.$prompt" '\r'
+  "Not OK: 4 warnings above." '' "Not OK: 4 warnings above.$prompt" '\r'
 
 # Double-clicked, without a file: it looks beside itself and in the current
 # folder (a copy of the program in bin/, started from current/).

@@ -3,7 +3,10 @@
 #include "config/key_file.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/binding_warnings.h"
+#include "tools/keys_doctor/doctor_text.h"
+#include "tools/keys_doctor/key_file_name.h"
 #include "tools/keys_doctor/line_view.h"
+#include "tools/keys_doctor/line_warnings.h"
 #include "tools/keys_doctor/text_encoding.h"
 #include "tools/keys_doctor/virtual_keys.h"
 
@@ -18,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t shownLineLimit = 100;
 constexpr std::size_t shownValueLimit = 40;
 
 enum class LineKind {
@@ -44,6 +46,10 @@ struct Walk {
     std::string start; // the file's first bytes, to tell its encoding
     bool readError = false;
     int readErrno = 0; // the system's reason for the read error
+    // What the reader would have found after the 0x1A byte on the line it
+    // cuts, for its names alone: that part of the line is never read either.
+    std::optional<KeyLineReport> restOfCutLine;
+    std::uint64_t cutLine = 0; // the line of the 0x1A byte that ended the file; 0: none
 };
 
 void keepReport(void *context, const KeyLineReport &report) {
@@ -98,10 +104,21 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
                     if (!reported)
                         onLine({LineKind::CtrlZAtStart, endLine, nullptr, view, endLine});
                     number = endLine;
+                    walk.cutLine = endLine;
                     restOfEndLine = true;
                 }
             } else if (restOfEndLine) {
                 restOfEndLine = byte != '\n';
+                const char seen = byte == '\x1a' ? '\0' : byte;
+                if (restOfEndLine) scanKeyFileBytes(pastEndScan, pastEndBindings, &seen, 1);
+                if (!restOfEndLine) {
+                    finishKeyFile(pastEndScan, pastEndBindings);
+                    walk.restOfCutLine = pastEndReport;
+                    pastEndScan = KeyFileScan{};
+                    pastEndScan.observer = keepReport;
+                    pastEndScan.observerContext = &pastEndReport;
+                    pastEndReport.reset();
+                }
             } else if (byte != '\n') {
                 addLineByte(view, byte);
                 // A further 0x1A is one more byte of the line here, and a
@@ -120,6 +137,9 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
         if (report) onLine({LineKind::Read, report->number, &*report, view, 0});
     } else if (!restOfEndLine && view.length > 0) {
         pastEndLine();
+    } else if (restOfEndLine) {
+        finishKeyFile(pastEndScan, pastEndBindings);
+        walk.restOfCutLine = pastEndReport;
     }
     return walk;
 }
@@ -307,10 +327,31 @@ std::string explainLine(const LineEvent &event, const Facts &facts) {
     return text;
 }
 
-std::string shownLine(const LineEvent &event) {
+std::string shownLine(const LineEvent &event, std::size_t limit) {
     if (event.kind == LineKind::CtrlZAtStart) return "\\x1A";
     if (event.view.length == 0) return "(empty)";
-    return shownText(event.view.held, lineComplete(event.view), shownLineLimit);
+    return shownText(event.view.held, lineComplete(event.view), limit);
+}
+
+// One line and what the reader did with it: on one output line when that
+// fits the width, else the explanation wrapped below the line.
+void printLine(std::ostream &out, const LineEvent &event, const std::string &explanation) {
+    const std::string head = "line " + std::to_string(event.number) + ": ";
+    const std::string shown = shownLine(event, outputWidth - head.size() - 3);
+    if (head.size() + shown.size() + 6 + explanation.size() <= outputWidth)
+        out << head << shown << "  ->  " << explanation << "\n";
+    else
+        out << head << shown << "\n" << wrapped("  ->  ", explanation, "      ");
+}
+
+// A line that names no key and does nothing, nothing worth a line of its own.
+bool foldable(const LineEvent &event) {
+    if (event.kind == LineKind::PastEnd)
+        return event.report == nullptr || namesInLine(*event.report, keyNameCount).empty();
+    // A name in the wrong case is worth its line, when it stands before an "=".
+    return event.kind == LineKind::Read && event.report->name == keyNameCount &&
+           (event.view.wrongCase == keyNameCount || !event.report->valueAfterEquals) &&
+           !event.report->endedByCtrlZ;
 }
 
 void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &facts) {
@@ -336,7 +377,7 @@ int verdictStatus(const KeyFileVerdict &verdict) {
 namespace {
 
 bool explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
-             KeyFileVerdict &verdict, std::string &error) {
+             const DoctorOptions &options, KeyFileVerdict &verdict, std::string &error) {
     in.seekg(0);
     if (!in) {
         error = "cannot read it from its start twice (give a file, not a pipe)";
@@ -358,41 +399,96 @@ bool explain(std::istream &in, std::ostream &out, const std::string &heading, bo
     out << heading;
 
     std::vector<std::string> warnings;
-    if (looksLikeUtf16(first.start))
+    if (!options.fileName.empty() && !isKeyFileName(options.fileName))
+        warnings.push_back(misnamedAdvice(options.fileName));
+    const bool utf16 = looksLikeUtf16(first.start);
+    if (utf16)
         warnings.push_back(
             "the file looks like UTF-16 (a NUL byte beside every letter): the plugin "
             "reads bytes, so no key name can match. Save it as ANSI or UTF-8.");
+    std::vector<std::uint64_t> noEffect, pastEnd, pastEndNamed;
+    KeyLineReport pastEndNames; // every name in the lines never read
+    std::uint64_t endLine = 0;
+    bool anyKeyLine = false;
+    std::vector<std::string> lineWarningTexts;
     const Walk second = walkKeyFile(in, [&](const LineEvent &event) {
-        if (showLines)
-            out << "line " << event.number << ": " << shownLine(event) << "  ->  "
-                << explainLine(event, facts) << "\n";
+        const bool fold = !options.all && foldable(event);
+        if (fold) (event.kind == LineKind::PastEnd ? pastEnd : noEffect).push_back(event.number);
+        if (showLines && !fold) printLine(out, event, explainLine(event, facts));
+        if (event.kind == LineKind::PastEnd) {
+            endLine = event.endLine;
+            if (event.report == nullptr) return;
+            if (namesInLine(*event.report, keyNameCount).empty()) return;
+            pastEndNamed.push_back(event.number);
+            for (std::size_t i = 0; i < keyNameCount; ++i)
+                if (event.report->nameAt[i] != notFound) pastEndNames.nameAt[i] = 0;
+            return;
+        }
         if (event.kind != LineKind::Read) return;
         const KeyLineReport &report = *event.report;
+        if (report.name < keyNameCount) anyKeyLine = true;
         if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
             looksLikeComment(event.view))
-            warnings.push_back("line " + std::to_string(report.number) +
-                               " looks like a comment, but it sets " + keyNames[report.name].name +
-                               " to " + std::to_string(report.value) +
-                               ": the reader has no comments, so keep key names out of them.");
+            lineWarningTexts.push_back(
+                "line " + std::to_string(report.number) + " looks like a comment, but it sets " +
+                keyNames[report.name].name + " to " + std::to_string(report.value) +
+                ": the reader has no comments, so keep key names out of them.");
         if (report.name < keyNameCount && keyNames[report.name].role != KeyRole::UnusedShift &&
             report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
             facts.lastSetter[report.name] == report.number)
             if (std::string text = zeroValueWarning(report, event.view); !text.empty())
-                warnings.push_back(text);
+                lineWarningTexts.push_back(text);
+        const std::uint64_t lastSetter =
+            report.name < keyNameCount ? facts.lastSetter[report.name] : 0;
+        for (std::string &text : lineWarnings(report, event.view, lastSetter))
+            lineWarningTexts.push_back(std::move(text));
     });
     if (second.readError) {
         error = systemReason(second.readErrno);
         return false;
     }
+    if (showLines && !noEffect.empty())
+        out << wrapped((noEffect.size() == 1 ? "line " : "lines ") + lineRanges(noEffect) + ": ",
+                       "no key name, no effect", "    ");
+    if (showLines && !pastEnd.empty())
+        out << wrapped((pastEnd.size() == 1 ? "line " : "lines ") + lineRanges(pastEnd) + ": ",
+                       "after the 0x1A byte on line " + std::to_string(endLine) + ", not read",
+                       "    ");
+    if (!anyKeyLine && !utf16)
+        warnings.push_back(first.start.empty()
+                               ? "the file is empty, so it binds no key. korvane-keys bind "
+                                 "makes the key lines as you press the keys."
+                               : "no line of the file names a key (UpShift, DownShift, Clutch, "
+                                 "FirstGear, SecondGear, ThirdGear, FourthGear, in that case), so "
+                                 "it binds nothing. korvane-keys bind makes the key lines as you "
+                                 "press the keys.");
+    for (std::string &text : lineWarningTexts) warnings.push_back(std::move(text));
+    if (second.restOfCutLine && !namesInLine(*second.restOfCutLine, keyNameCount).empty()) {
+        pastEndNamed.insert(pastEndNamed.begin(), second.cutLine);
+        for (std::size_t i = 0; i < keyNameCount; ++i)
+            if (second.restOfCutLine->nameAt[i] != notFound) pastEndNames.nameAt[i] = 0;
+    }
+    if (!pastEndNamed.empty()) {
+        const bool one = pastEndNamed.size() == 1;
+        warnings.push_back((one ? "line " : "lines ") + lineRanges(pastEndNamed) +
+                           (one ? " names " : " name ") + namesInLine(pastEndNames, keyNameCount) +
+                           ", but the reader never reaches " + (one ? "it" : "them") +
+                           ": the 0x1A byte on line " + std::to_string(second.cutLine) +
+                           " ends the file. Delete that byte (an editor may show it as a box or "
+                           "as SUB).");
+    }
 
     verdict.bindings = second.bindings;
     verdict.clutchAndGearsBound = clutchAndGearsBound(second.bindings);
-    for (std::string &text : bindingWarnings(second.bindings)) warnings.push_back(std::move(text));
+    // A file that names no key has said so once: no five "unbound" warnings more.
+    for (std::string &text : bindingWarnings(second.bindings))
+        if (anyKeyLine || utf16 || text.find(" is unbound") == std::string::npos)
+            warnings.push_back(std::move(text));
     verdict.warnings = warnings.size();
 
     printBindings(out, second.bindings, facts);
     out << "\n";
-    for (const std::string &text : warnings) out << "warning: " << text << "\n";
+    for (const std::string &text : warnings) out << wrapped("warning: ", text, "  ");
     if (verdictStatus(verdict) == 0)
         out << "OK: the clutch and all four gears are bound, and nothing needs fixing.\n";
     else
@@ -404,16 +500,16 @@ bool explain(std::istream &in, std::ostream &out, const std::string &heading, bo
 } // namespace
 
 bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error) {
-    return explain(in, out, heading, true, verdict, error);
+                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options) {
+    return explain(in, out, heading, true, options, verdict, error);
 }
 
 bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error) {
-    return explain(in, out, "", false, verdict, error);
+                      std::string &error, const DoctorOptions &options) {
+    return explain(in, out, "", false, options, verdict, error);
 }
 
-int explainKeyFiles(const std::vector<std::string> &paths, const char *program) {
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all) {
     int status = exitDone;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string &path = paths[i];
@@ -424,10 +520,14 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program) 
             status = reportUnusableFile(program, "open key file", path, systemReason(errno));
             continue;
         }
-        const std::string heading = "Key file " + path + ", line by line as the plugin reads it:\n";
+        const std::string heading =
+            wrapped("Key file ", path + ", line by line as the plugin reads it:", "  ");
         KeyFileVerdict verdict;
         std::string error;
-        if (!explainKeyFile(file, std::cout, heading, verdict, error)) {
+        DoctorOptions options;
+        options.all = all;
+        options.fileName = fileNameOf(path);
+        if (!explainKeyFile(file, std::cout, heading, verdict, error, options)) {
             status = reportUnusableFile(program, "read key file", path, error);
             continue;
         }

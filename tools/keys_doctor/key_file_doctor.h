@@ -16,6 +16,12 @@ struct KeyFileVerdict {
     bool clutchAndGearsBound = false;
 };
 
+struct DoctorOptions {
+    bool all = false; // every line on its own, none folded into a run
+    std::string
+        fileName; // the file's name, to warn of one the plugin never reads; empty: not known
+};
+
 // 0 when the clutch and all four gears are bound and nothing was warned of,
 // 1 otherwise.
 int verdictStatus(const KeyFileVerdict &verdict);
@@ -25,15 +31,18 @@ int verdictStatus(const KeyFileVerdict &verdict);
 // so `in` must be able to seek back to its start. False, with `error` set,
 // when it cannot or a read fails (before anything is written, in both cases
 // but a read that fails the second time only).
+// Lines that name no key and change nothing are folded into one line
+// ("lines 1, 3-23: no key name, no effect") unless options.all.
 bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error);
+                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options = {});
 
 // The same verdict without the line by line part: the bindings, the warnings
 // and the last line, "OK: ..." or "Not OK: ...".
 bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error);
+                      std::string &error, const DoctorOptions &options = {});
 
 // The doctor as a command: each file explained on standard output, problems
 // opening or reading one on standard error after "PROGRAM: ". Returns the exit
 // status: 0 when every file passes (verdictStatus), 1 otherwise.
-int explainKeyFiles(const std::vector<std::string> &paths, const char *program);
+// `all`: no line folded. A file not named Korvaneconfig.ini is warned of.
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all = false);

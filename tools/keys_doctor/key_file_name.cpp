@@ -21,12 +21,11 @@ std::string fileNameOf(const std::string &path) {
 
 std::string misnamedAdvice(const std::string &name) {
     const std::string right = keyFileName;
-    return "The plugin reads only a file named " + right +
-           ", from the game's working directory "
-           "(the folder of the game's executable), so it never reads " +
-           name + ": rename it to " + right +
-           ". Explorer hides the end of known file names, so a " + right + ".txt shows as " +
-           right +
-           ". To see whole names: in Explorer, View, then Show, then File name extensions "
-           "(Windows 11), or View, File name extensions (Windows 10).";
+    return "The plugin reads only " + right +
+           ", from the game's working directory (the folder of "
+           "the game's executable), so it never reads " +
+           name + ": rename it to " + right + ". Explorer hides the end of known file names (" +
+           right + ".txt shows as " + right +
+           "); to see it: View, Show, File name extensions (Windows 11), or View, File name "
+           "extensions (Windows 10).";
 }

@@ -21,12 +21,13 @@ namespace {
 constexpr char program[] = "korvane-keys";
 
 constexpr char usage[] =
-    "usage: korvane-keys FILE...                 explain each key file, line by line\n"
+    "usage: korvane-keys [--all] FILE...         explain each key file, line by line\n"
     "       korvane-keys set FILE NAME=KEY...    bind keys by name: Clutch=Shift FirstGear=1\n"
     "       korvane-keys bind [FILE]             bind the clutch and gears by pressing them\n"
     "       korvane-keys --version\n"
-    "FILE defaults to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1,\n"
-    "Numpad1, Up, Space, ...) or its code in hex (0x10).\n";
+    "--all shows every line, also those that name no key and change nothing. FILE defaults\n"
+    "to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1, Numpad1, Up,\n"
+    "Space, ...) or its code in hex (0x10).\n";
 
 int run(const std::vector<std::string> &args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -47,10 +48,18 @@ int run(const std::vector<std::string> &args) {
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
         return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
     }
-    for (const std::string &arg : args)
-        if (arg.size() > 1 && arg[0] == '-')
+    std::vector<std::string> files;
+    bool all = false;
+    for (const std::string &arg : args) {
+        if (arg == "--all")
+            all = true;
+        else if (arg.size() > 1 && arg[0] == '-')
             return reportBadCommandLine(program, "unknown option '" + arg + "'", usage);
-    return explainKeyFiles(args, program);
+        else
+            files.push_back(arg);
+    }
+    if (files.empty()) return reportBadCommandLine(program, "no key file given", usage);
+    return explainKeyFiles(files, program, all);
 }
 
 } // namespace

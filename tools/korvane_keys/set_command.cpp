@@ -3,6 +3,7 @@
 #include "config/key_bindings.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/key_file_name.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 
@@ -105,7 +106,9 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
                   << saved.backup << ". The change applies at the next start of the game.\n";
     std::istringstream content(plan.content);
     KeyFileVerdict verdict;
-    summarizeKeyFile(content, std::cout, verdict, error);
+    DoctorOptions options;
+    options.fileName = fileNameOf(path);
+    summarizeKeyFile(content, std::cout, verdict, error, options);
     std::cout.flush();
     return exitDone;
 }
