@@ -92,7 +92,12 @@ std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineVie
                            name + ", the first in its order, so the line sets " + name + " to " +
                            std::to_string(report.value) +
                            " and no other key. Keep one key name a line.");
-    if (inForce && used && report.value >= 1 && report.value <= 6) {
+    // A 0x1A byte right where the value was read: the number, or all of it, cut off.
+    const bool valueCut =
+        report.endedByCtrlZ &&
+        (report.numberEnd == report.length || report.outcome == KeyLineReport::Value::NoValueText);
+    // A cut value is warned of as cut, whatever it is cut to.
+    if (inForce && used && !valueCut && report.value >= 1 && report.value <= 6) {
         const std::int32_t digit = report.value;
         warnings.push_back(lineText(report) + ": " + name + " is " + std::to_string(digit) + ", " +
                            (digit == 3 ? "" : "the ") + lowerFirst(virtualKeyName(digit)) +
@@ -113,10 +118,6 @@ std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineVie
                                word + " is " + std::to_string(code) + ". Write " + name + "=" +
                                std::to_string(code) + ".");
     }
-    // A 0x1A byte right where the value was read: the number, or all of it, cut off.
-    const bool valueCut =
-        report.endedByCtrlZ &&
-        (report.numberEnd == report.length || report.outcome == KeyLineReport::Value::NoValueText);
     if (valueCut)
         warnings.push_back(lineText(report) + ": a 0x1A byte cuts " + name + "'s value " +
                            (sets ? "to " + std::to_string(report.value) : "off") +
