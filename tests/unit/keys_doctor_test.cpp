@@ -336,6 +336,16 @@ TEST(KeysDoctor, KeepsTheOutputShort) {
     EXPECT_EQ(all.status, 0);
 }
 
+// A name far into a long line lies past the bytes the doctor keeps: the
+// binding is explained, and no word around the name is guessed at.
+TEST(KeysDoctor, ANameFarIntoALongLine) {
+    const Explained explained = explain("=16 " + std::string(300, 'x') +
+                                        "Clutch\nFirstGear=49\nSecondGear=50\n"
+                                        "ThirdGear=51\nFourthGear=52\n");
+    EXPECT_TRUE(contains(effect(explained, 1), "sets Clutch to 16")) << explained.text;
+    EXPECT_EQ(explained.status, 0) << explained.text;
+}
+
 TEST(KeysDoctor, HarmlessOddsAreNotWarnedOf) {
     const std::string cases[] = {
         std::string(goodKeys) + "UpShift=300\nDownShift=0x10\n",  // read, but nothing uses them

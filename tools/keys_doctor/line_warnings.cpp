@@ -19,7 +19,10 @@ std::string lineText(const KeyLineReport &report) {
 std::string enclosingWord(const KeyLineReport &report, const LineView &view) {
     const std::uint64_t at = report.nameAt[report.name];
     const std::size_t length = keyNameLength(keyNames[report.name].name);
-    if (at + length >= view.held.size() && at + length < view.length) return {};
+    // Past the held bytes, or up to their end with more of the line unseen: unknown.
+    if (at + length > view.held.size() ||
+        (at + length == view.held.size() && view.length > view.held.size()))
+        return {};
     auto start = static_cast<std::size_t>(at);
     auto end = start + length;
     while (start > 0 && wordByte(view.held[start - 1])) --start;
