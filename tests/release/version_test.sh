@@ -31,7 +31,7 @@ shows "korvane-sim --version" "korvane-sim $version" "$linux_bin/korvane-sim" --
 
 zips=$(cd "$release" 2>/dev/null && ls -- *.zip 2>/dev/null)
 [ "$zips" = "Korvane-$version-win64.zip" ] ||
-  fail "the release zip in $release is '${zips:-(none)}', expected Korvane-$version-win64.zip (bash scripts/release.sh)"
+  fail "the release zip in $release is '${zips:-(none)}', expected Korvane-$version-win64.zip (cmake --build --preset linux makes it)"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "version $version: korvane-keys, korvane-sim (Linux and Windows) and the zip's name agree"

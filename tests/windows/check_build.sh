@@ -7,8 +7,7 @@ shift
 missing=0
 for file in "$@"; do
   [ -f "$bin/$file" ] && continue
-  echo "missing $bin/$file: build the Windows preset first (cmake --workflow --preset windows;" \
-       "bash scripts/test.sh does)" >&2
+  echo "missing $bin/$file: cmake --build --preset linux builds the Windows build too" >&2
   missing=1
 done
 exit $missing
