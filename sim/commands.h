@@ -9,7 +9,7 @@
 struct RunOptions {
     std::string scenarioPath;
     std::string directory = ".";
-    std::string pluginPath; // empty: the plugin built beside the program
+    std::string pluginPath; // empty: the plugin of the program's build
     bool summary = false;   // also a timeline for people, on standard error
 };
 

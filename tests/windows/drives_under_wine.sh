@@ -2,9 +2,9 @@
 # Every drive scenario through korvane-sim.exe with Korvane.asi under Wine,
 # all in one Wine session (one batch file), and each trace compared byte for
 # byte with the committed trace and with the Linux build's.
-# usage: drives_under_wine.sh PREFIX WINDOWS_BIN LINUX_SIM LINUX_PLUGIN DRIVES_DIR WORK_DIR
+# usage: drives_under_wine.sh PREFIX WINDOWS_SIM WINDOWS_PLUGIN LINUX_SIM LINUX_PLUGIN DRIVES_DIR WORK_DIR
 set -eu
-prefix=$1 windows=$2 linux_sim=$3 linux_plugin=$4 drives=$5 work=$6
+prefix=$1 windows_sim=$2 windows_plugin=$3 linux_sim=$4 linux_plugin=$5 drives=$6 work=$7
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 
 rm -rf "$work"
@@ -15,8 +15,8 @@ for dir in "$drives"/*/; do
   name=$(basename "$dir")
   names+=("$name")
   printf '"%s" run "%s" --dir "%s" --plugin "%s" >"%s" 2>"%s"\r\necho %%ERRORLEVEL%% >"%s"\r\n' \
-    "$(windows_path "$windows/korvane-sim.exe")" "$(windows_path "$dir/scenario")" \
-    "$(windows_path "$dir")" "$(windows_path "$windows/Korvane.asi")" \
+    "$(windows_path "$windows_sim")" "$(windows_path "$dir/scenario")" \
+    "$(windows_path "$dir")" "$(windows_path "$windows_plugin")" \
     "$(windows_path "$work/$name.windows")" "$(windows_path "$work/$name.stderr")" \
     "$(windows_path "$work/$name.status")"
 done >>"$work/drives.bat"

@@ -15,8 +15,8 @@
 #include "config/key_file.h"
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
-#include "sim/plugin_unload_windows.h"
 #include "sim/sim_host.h"
+#include "sim/windows/plugin_unload.h"
 
 #include <cstdio>
 #include <cstdlib>
