@@ -30,9 +30,16 @@ if [ -s "$work/plain.err" ]; then
   echo "FAIL: without --summary, standard error was not empty" >&2
   failures=$((failures + 1))
 fi
-if ! cmp -s "$source/tests/summary/demo_drive.summary" "$work/summary"; then
+expected=$source/tests/summary/demo_drive.summary
+if [ "${KORVANE_UPDATE_EXPECTED:-}" = 1 ]; then
+  cmp -s "$expected" "$work/summary" || { cp "$work/summary" "$expected" && echo "rewrote $expected"; }
+elif [ ! -f "$expected" ]; then
+  echo "FAIL: no $expected: bash scripts/update-expected.sh writes it from the current build" >&2
+  failures=$((failures + 1))
+elif ! cmp -s "$expected" "$work/summary"; then
   echo "FAIL: the demo drive's summary differs:" >&2
-  diff -u "$source/tests/summary/demo_drive.summary" "$work/summary" >&2
+  diff -u "$expected" "$work/summary" >&2
+  echo "a change you meant? bash scripts/update-expected.sh rewrites it; review it with git diff" >&2
   failures=$((failures + 1))
 fi
 

@@ -37,12 +37,17 @@ for name in "${names[@]}"; do
     continue
   fi
   "$linux_sim" run "$dir/scenario" --dir "$dir" --plugin "$linux_plugin" >"$work/$name.linux"
-  if ! cmp -s "$dir/expected.trace" "$work/$name.windows"; then
-    fail "$name: the Windows trace differs from expected.trace:"
-    diff -u "$dir/expected.trace" "$work/$name.windows" | head -n 40 >&2
-  elif ! cmp -s "$work/$name.linux" "$work/$name.windows"; then
-    fail "$name: the Windows trace differs from the Linux build's:"
+  # Both builds come from the current sources (cmake --build --preset linux
+  # builds the Windows one too), so a difference between them is the platform's.
+  if ! cmp -s "$work/$name.linux" "$work/$name.windows"; then
+    fail "$name: the Windows trace differs from the Linux build's, both built from these sources:"
     diff -u "$work/$name.linux" "$work/$name.windows" | head -n 40 >&2
+  elif [ ! -f "$dir/expected.trace" ]; then
+    fail "$name: no expected.trace: bash scripts/update-expected.sh writes it from the current build"
+  elif ! cmp -s "$dir/expected.trace" "$work/$name.windows"; then
+    fail "$name: both builds give another trace than expected.trace:"
+    diff -u "$dir/expected.trace" "$work/$name.windows" | head -n 40 >&2
+    echo "a change you meant? bash scripts/update-expected.sh rewrites it; review it with git diff" >&2
   fi
 done
 [ "$failures" -eq 0 ] || exit 1

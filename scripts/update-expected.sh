@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Rewrites every committed expected output from the current build, then shows
+# what changed: review it with git diff and commit what you meant. On an
+# unchanged checkout it changes nothing. One step a line; a new kind of
+# expected file is one more line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset linux >/dev/null
+cmake --build --preset linux
+# The tests labelled "expected" write what they got over their expected file:
+# the drive traces, the key file bindings (values.bindings and the shipped
+# sample's too), the demo drive's summary, the Windows check programs' output.
+KORVANE_UPDATE_EXPECTED=1 ctest --preset linux -L expected
+# The figures that the player docs repeat from the gearbox's table.
+build/linux/bin/korvane-doc-figures --update .
+git diff --stat
