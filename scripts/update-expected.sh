@@ -8,10 +8,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux
+# The figures that the player docs repeat from the gearbox's table; the build
+# again, so that the release zip holds the docs as they are now.
+build/linux/bin/korvane-doc-figures --update .
+cmake --build --preset linux
 # The tests labelled "expected" write what they got over their expected file:
 # the drive traces, the key file bindings (values.bindings and the shipped
 # sample's too), the demo drive's summary, the Windows check programs' output.
 KORVANE_UPDATE_EXPECTED=1 ctest --preset linux -L expected
-# The figures that the player docs repeat from the gearbox's table.
-build/linux/bin/korvane-doc-figures --update .
 git diff --stat

@@ -38,7 +38,7 @@ TEST(Gearbox, PassCallByCallInSecondWithWHeldBelowTheFloor) {
         "endSubtitle 2500 1",
         "playerCharacter -> 1",
         "vehicleCharacterIsUsing 1 -> 7",
-        "setEntityMaxSpeed 7 25",
+        capCall(Gear::Second),
         "isKeyDown 49 -> 0",
         "isKeyDown 50 -> 0",
         "isKeyDown 51 -> 0",
@@ -75,12 +75,11 @@ TEST(Gearbox, NoticeAndCapFollowTheGearOfEachRow) {
     const struct {
         Gear gear;
         const char *notice;
-        const char *cap;
     } rows[] = {
-        {Gear::First, "addSubtitleText \"Gear: 1\"", "setEntityMaxSpeed 7 12"},
-        {Gear::Second, "addSubtitleText \"Gear: 2\"", "setEntityMaxSpeed 7 25"},
-        {Gear::Third, "addSubtitleText \"Gear: 3\"", "setEntityMaxSpeed 7 46"},
-        {Gear::Fourth, "addSubtitleText \"Gear: 4\"", "setEntityMaxSpeed 7 9999"},
+        {Gear::First, "addSubtitleText \"Gear: 1\""},
+        {Gear::Second, "addSubtitleText \"Gear: 2\""},
+        {Gear::Third, "addSubtitleText \"Gear: 3\""},
+        {Gear::Fourth, "addSubtitleText \"Gear: 4\""},
     };
     for (const auto &row : rows) {
         RecordingHost host;
@@ -88,7 +87,7 @@ TEST(Gearbox, NoticeAndCapFollowTheGearOfEachRow) {
         TransmissionState state = inGear(row.gear);
         gearboxTick(host, usualKeys(), state);
         EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{row.notice});
-        EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{row.cap});
+        EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(row.gear)});
     }
 }
 
@@ -190,7 +189,7 @@ TEST(Gearbox, SelectionStopsPollingAndNewGearShowsOnlyNextPass) {
     host.heldKeys.clear();
     gearboxTick(host, usualKeys(), state);
     EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 2\""});
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 25"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::Second)});
 }
 
 // The stall rules: how many engine-offs one pass issues.
@@ -277,7 +276,7 @@ TEST(Gearbox, FourthFromFirstJudgesTheOldSpeedAgainstTheNewFloor) {
     gearboxTick(host, usualKeys(), state);
 
     EXPECT_EQ(state.gear, Gear::Fourth);
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 12"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::First)});
     EXPECT_EQ(host.callsStartingWith("entitySpeed").size(), 1u);
     // After the wait the in-vehicle test is not repeated and the new handle is used.
     EXPECT_EQ(host.callsStartingWith("setVehicleEngineOn"), Calls{"setVehicleEngineOn 8 0 0"});
