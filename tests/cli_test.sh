@@ -4,26 +4,7 @@
 # usage: cli_test.sh KORVANE_SIM PLUGIN TESTS_DIR
 set -u
 sim=$1 plugin=$2 tests=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-# check NAME STATUS STDERR_PATTERN -- COMMAND...
-check() {
-  local name=$1 status=$2 pattern=$3
-  shift 4
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$status" ]; then
-    echo "FAIL $name: exit status $got, expected $status" >&2
-    cat "$work/err" >&2
-    failures=$((failures + 1))
-  elif ! grep -q -- "$pattern" "$work/err"; then
-    echo "FAIL $name: standard error lacks '$pattern':" >&2
-    cat "$work/err" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/cli_check.sh"
 
 scenario() { printf '%b' "$2" >"$work/$1"; }
 
@@ -63,10 +44,7 @@ CASES
 # A scenario without frames: the plugin registers, and no frame runs.
 scenario empty '# nothing\n'
 "$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>&1
-if [ "$(cat "$work/out")" != "scriptRegister" ]; then
-  echo "FAIL empty scenario: got '$(cat "$work/out")'" >&2
-  failures=$((failures + 1))
-fi
+[ "$(cat "$work/out")" = "scriptRegister" ] || fail "empty scenario: got '$(cat "$work/out")'"
 
 # keys: a file that cannot be opened is reported, and the others still print.
 check "keys with a missing file" 1 "cannot open key file '$work/none.ini'" -- \
@@ -80,10 +58,8 @@ SecondGear=98
 ThirdGear=0
 FourthGear=52"
 if [ "$(cat "$work/out")" != "$expected" ]; then
-  echo "FAIL keys with a missing file: standard output was:" >&2
+  fail "keys with a missing file: standard output was:"
   cat "$work/out" >&2
-  failures=$((failures + 1))
 fi
 
-[ "$failures" -eq 0 ] && echo "command line: all checks passed"
-exit $((failures > 0))
+finish "command line"
