@@ -23,7 +23,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -91,39 +90,47 @@ std::optional<std::string> figure(const std::string &name) {
     return std::nullopt;
 }
 
-struct Replacement {
+// A figure of a phrase found in a text: where it stands and which it is.
+struct FoundFigure {
     std::size_t offset;
     std::size_t length;
-    std::string text;
+    std::string name;
 };
 
-struct CompiledPhrase {
-    std::regex pattern;
-    std::vector<std::string> names; // one per capture group, in order
-};
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isGap(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ';'; }
 
-// The phrase as a pattern: figures captured, word gaps loose, the rest literal.
-CompiledPhrase compile(const std::string &phrase) {
-    CompiledPhrase compiled;
-    std::string pattern;
-    for (std::size_t at = 0; at < phrase.size();) {
-        const char c = phrase[at];
-        if (c == '{') {
-            const std::size_t end = phrase.find('}', at);
-            compiled.names.push_back(phrase.substr(at + 1, end - at - 1));
-            pattern += "([0-9]+(?:\\.[0-9]+)?)";
-            at = end + 1;
-        } else if (c == ' ') {
-            pattern += "[\\s;]+";
-            while (at < phrase.size() && phrase[at] == ' ') ++at;
+// Whether the phrase stands in the text at `at`; if so, where it ends and its
+// figures. A phrase holds no ';' and no figure beside a digit, so matching
+// each gap and each number as far as it goes is enough.
+std::optional<std::size_t> matchAt(const std::string &phrase, const std::string &text,
+                                   std::size_t at, std::vector<FoundFigure> &figures) {
+    figures.clear();
+    std::size_t pos = at;
+    for (std::size_t p = 0; p < phrase.size();) {
+        if (phrase[p] == '{') {
+            const std::size_t close = phrase.find('}', p);
+            const std::size_t begin = pos;
+            while (pos < text.size() && isDigit(text[pos])) ++pos;
+            if (pos == begin) return std::nullopt;
+            if (pos + 1 < text.size() && text[pos] == '.' && isDigit(text[pos + 1])) {
+                ++pos;
+                while (pos < text.size() && isDigit(text[pos])) ++pos;
+            }
+            figures.push_back({begin, pos - begin, phrase.substr(p + 1, close - p - 1)});
+            p = close + 1;
+        } else if (phrase[p] == ' ') {
+            while (p < phrase.size() && phrase[p] == ' ') ++p;
+            const std::size_t begin = pos;
+            while (pos < text.size() && isGap(text[pos])) ++pos;
+            if (pos == begin) return std::nullopt;
         } else {
-            if (std::strchr("\\^$.|?*+()[]{}", c) != nullptr) pattern += '\\';
-            pattern += c;
-            ++at;
+            if (pos >= text.size() || text[pos] != phrase[p]) return std::nullopt;
+            ++pos;
+            ++p;
         }
     }
-    compiled.pattern = std::regex(pattern);
-    return compiled;
+    return pos;
 }
 
 std::optional<std::string> readFile(const std::string &path) {
@@ -137,6 +144,55 @@ std::optional<std::string> readFile(const std::string &path) {
 int lineOf(const std::string &text, std::size_t offset) {
     return 1 + static_cast<int>(std::count(
                    text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+// Holds the phrases of one file against the table, and with `update` writes
+// the table's figures into `text`. Returns the number of problems it reported.
+int holdFile(const std::string &file, std::string &updated, bool update) {
+    int problems = 0;
+    for (const DocFigurePhrase &row : docFigurePhrases) {
+        if (file != row.file) continue;
+        int found = 0;
+        std::vector<FoundFigure> figures;
+        for (std::size_t at = 0; at < updated.size(); ++at) {
+            const std::optional<std::size_t> end = matchAt(row.phrase, updated, at, figures);
+            if (!end) continue;
+            ++found;
+            std::size_t matchEnd = *end;
+            // From the last figure back, so that a rewrite keeps the
+            // earlier offsets valid.
+            for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
+                const std::optional<std::string> wanted = figure(it->name);
+                if (!wanted) {
+                    std::cerr << file << ": the phrase '" << row.phrase << "' names {" << it->name
+                              << "}, which the gearbox's table has not\n";
+                    ++problems;
+                    continue;
+                }
+                const std::string got = updated.substr(it->offset, it->length);
+                if (got == *wanted) continue;
+                if (update) {
+                    updated.replace(it->offset, it->length, *wanted);
+                    matchEnd = matchEnd + wanted->size() - it->length;
+                } else {
+                    std::cerr << file << ":" << lineOf(updated, it->offset) << ": " << got
+                              << " where the gearbox's table has " << *wanted << " ({" << it->name
+                              << "} in '" << row.phrase
+                              << "'): bash scripts/update-expected.sh writes the table's "
+                                 "figures in\n";
+                    ++problems;
+                }
+            }
+            at = matchEnd - 1;
+        }
+        if (found == 0) {
+            std::cerr << file << ": no '" << row.phrase
+                      << "' found (the text was reworded?): write it again "
+                      << "with the figures, or change its row in tests/docs/doc_figures.cpp\n";
+            ++problems;
+        }
+    }
+    return problems;
 }
 
 } // namespace
@@ -181,49 +237,7 @@ int main(int argc, char **argv) {
             continue;
         }
         std::string updated = *text;
-        for (const DocFigurePhrase &row : docFigurePhrases) {
-            if (file != row.file) continue;
-            const CompiledPhrase phrase = compile(row.phrase);
-            // Matches in the current text, replaced from the last figure back
-            // so that earlier offsets stay valid.
-            std::vector<Replacement> replacements;
-            int found = 0;
-            for (auto match = std::sregex_iterator(updated.begin(), updated.end(), phrase.pattern);
-                 match != std::sregex_iterator(); ++match) {
-                ++found;
-                for (std::size_t group = 1; group < match->size(); ++group) {
-                    const std::string &name = phrase.names[group - 1];
-                    const std::optional<std::string> wanted = figure(name);
-                    if (!wanted) {
-                        std::cerr << file << ": the phrase '" << row.phrase << "' names {" << name
-                                  << "}, which the gearbox's table has not\n";
-                        ++problems;
-                        continue;
-                    }
-                    const std::string got = (*match)[group].str();
-                    if (got == *wanted) continue;
-                    const auto offset = static_cast<std::size_t>(match->position(group));
-                    if (update) {
-                        replacements.push_back({offset, got.size(), *wanted});
-                    } else {
-                        std::cerr << file << ":" << lineOf(updated, offset) << ": " << got
-                                  << " where the gearbox's table has " << *wanted << " ({" << name
-                                  << "} in '" << row.phrase
-                                  << "'): bash scripts/update-expected.sh writes the table's "
-                                     "figures in\n";
-                        ++problems;
-                    }
-                }
-            }
-            if (found == 0) {
-                std::cerr << file << ": no '" << row.phrase
-                          << "' found (the text was reworded?): write it again "
-                          << "with the figures, or change its row in tests/docs/doc_figures.cpp\n";
-                ++problems;
-            }
-            for (auto it = replacements.rbegin(); it != replacements.rend(); ++it)
-                updated.replace(it->offset, it->length, it->text);
-        }
+        problems += holdFile(file, updated, update);
         if (update && updated != *text) {
             std::ofstream out(path, std::ios::binary | std::ios::trunc);
             out << updated;
