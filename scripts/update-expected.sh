@@ -14,6 +14,10 @@ build/linux/bin/korvane-doc-figures --update .
 cmake --build --preset linux
 # The tests labelled "expected" write what they got over their expected file:
 # the drive traces, the key file bindings (values.bindings and the shipped
-# sample's too), the demo drive's summary, the Windows check programs' output.
+# sample's too), the demo drive's summary, korvane-keys' explanation.
 KORVANE_UPDATE_EXPECTED=1 ctest --preset linux -L expected
+# The loader checks' output, which only the Windows build gives, under Wine.
+bash tests/windows/loader_outputs.sh build/linux/wine/prefix build/windows/check-bundle tests/windows
+# Once more, so that the Windows check bundle holds the new expected files.
+cmake --build --preset linux >/dev/null
 git diff --stat

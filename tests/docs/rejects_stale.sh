@@ -25,24 +25,27 @@ edit() {
 fresh
 check "the docs as they are" 0 "" -- "$figures" "$docs"
 
-while IFS='|' read -r file substitution pattern; do
+# Each case makes one figure stale (777) without knowing the table's figures.
+while IFS='|' read -r file substitution; do
   fresh
   edit "$file" "$substitution"
-  check "stale $file" 1 "$pattern" -- "$figures" "$docs"
+  line=$(grep -n -m1 -w 777 "$docs/$file" | cut -d: -f1)
+  check "stale $file ($substitution)" 1 "$file:$line: 777 where the gearbox's table has" -- "$figures" "$docs"
   check "--update of $file" 0 "" -- "$figures" --update "$docs"
   cmp -s "$docs/$file" "$source/$file" || fail "--update did not give $file its figures back"
 done <<'CASES'
-README.md|s/second 25 m\/s, third/second 27 m\/s, third/|README.md:9: 27 where the gearbox's table has 25
-dist/README.txt|s/, 22 in third/, 21 in third/|dist/README.txt:8: 21 where the gearbox's table has 22
-dist/Korvaneconfig.ini|s/accelerate at 43 m\/s/accelerate at 40 m\/s/|dist/Korvaneconfig.ini:30: 40 where the gearbox's table has 43
-CHANGELOG.md|s/\(12, 25 and 46/(12, 25 and 48/|CHANGELOG.md:12: 48 where the gearbox's table has 46
-README.md|s/waits 75 ms/waits 80 ms/|where the gearbox's table has 75
+README.md|s/second \d+ m\/s, third/second 777 m\/s, third/
+dist/README.txt|s/, \d+ in third/, 777 in third/
+dist/Korvaneconfig.ini|s/the 4 key: stalls if you accelerate at \d+/the 4 key: stalls if you accelerate at 777/
+dist/Korvaneconfig.ini|s/the 3 key: stalls if you accelerate at \d+/the 3 key: stalls if you accelerate at 777/
+CHANGELOG.md|s/\((\d+), (\d+) and \d+ m\/s/($1, $2 and 777 m\/s/
+README.md|s/waits \d+ ms/waits 777 ms/
 CASES
 
 # Rewrapped text still counts, across a note's ';' too.
 fresh
-edit dist/README.txt 's/\(first 12 m\/s, second 25,\nthird 46/(first 12\nm\/s, second 25, third 46/'
-edit dist/Korvaneconfig.ini 's/second at 25, third at 46/second at 25,\n;   third at 46/'
+edit dist/README.txt 's/\(first (\d+) m\/s, second (\d+),\s+third/(first $1\nm\/s, second $2, third/'
+edit dist/Korvaneconfig.ini 's/second at (\d+), third at/second at $1,\n;   third at/'
 check "rewrapped" 0 "" -- "$figures" "$docs"
 
 # A reworded phrase is not silently passed over.

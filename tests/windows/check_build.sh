@@ -1,27 +1,28 @@
 #!/usr/bin/env bash
 # The Wine tests need the Windows build: say how to make it when a file is
-# missing. The player's folder holds what a player gets and nothing else: the
-# stand-in ScriptHookV.dll there would replace the real host of a player who
-# copies that folder into the game.
-# usage: check_build.sh PLAYER_BIN "PLAYER_FILE..." TEST_BIN "TEST_FILE..."
+# missing. A folder marked --only holds the files listed for it and nothing
+# else: the player's folder, where the stand-in ScriptHookV.dll would replace
+# the real host of a player who copies that folder into the game.
+# usage: check_build.sh [--only] DIR "FILE..." [[--only] DIR "FILE..."]...
 set -u
-player_bin=$1 test_bin=$3
-read -ra player_files <<<"$2"
-read -ra test_files <<<"$4"
 failures=0
-need() {
-  [ -f "$1" ] && return
-  echo "missing $1: cmake --build --preset linux builds the Windows build too" >&2
-  failures=1
-}
-for file in "${player_files[@]}"; do need "$player_bin/$file"; done
-for file in "${test_files[@]}"; do need "$test_bin/$file"; done
-
-others=$(cd "$player_bin" 2>/dev/null && ls -A | grep -vxF -f <(printf '%s\n' "${player_files[@]}"))
-if [ -n "$others" ]; then
-  echo "$player_bin holds more than what a player gets (${player_files[*]}):" \
-       "$(tr '\n' ' ' <<<"$others")- remove the folder and build again" >&2
-  failures=1
-fi
-[ "$failures" -eq 0 ] && echo "$player_bin: ${player_files[*]}; $test_bin: ${test_files[*]}"
+while [ $# -gt 0 ]; do
+  only=0
+  [ "$1" = --only ] && { only=1; shift; }
+  dir=$1
+  read -ra files <<<"$2"
+  shift 2
+  for file in "${files[@]}"; do
+    [ -f "$dir/$file" ] && continue
+    echo "missing $dir/$file: cmake --build --preset linux builds the Windows build too" >&2
+    failures=1
+  done
+  echo "$dir: ${files[*]}"
+  [ "$only" -eq 1 ] || continue
+  others=$(cd "$dir" 2>/dev/null && ls -A | grep -vxF -f <(printf '%s\n' "${files[@]}"))
+  if [ -n "$others" ]; then
+    echo "$dir holds more than ${files[*]}: $(tr '\n' ' ' <<<"$others")- remove the folder and build again" >&2
+    failures=1
+  fi
+done
 exit $failures
