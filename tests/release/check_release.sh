@@ -47,7 +47,7 @@ if [ "$entries" != "$expected" ]; then
   fail "$zip holds other files than the six for players:"
   diff <(echo "$expected") <(echo "$entries") >&2
 fi
-for never in ScriptHookV.dll korvane-sim.exe dll_main_check.exe share_mode_check.exe version_check.exe reload_check.exe; do
+for never in ScriptHookV.dll korvane-sim.exe korvane-check.exe dll_main_check.exe share_mode_check.exe version_check.exe reload_check.exe; do
   [ -e "$work/unpacked/$never" ] && fail "$zip holds $never, which players must never get"
 done
 
