@@ -23,10 +23,13 @@ clang-format                -                             tests
 clang-tidy                  -                             tests
 libbenchmark-dev            -                             tests
 time                        -                             tests
+librsvg2-bin                rsvg-convert                  tests
+python3                     python3                       tests
 '
 # clang: the fuzz build, the static checks, and the platform header compiled
 # as MSVC would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time:
-# GNU time, for peak memory.
+# GNU time, for peak memory; librsvg2-bin and python3: the drive picture's
+# test, a real SVG renderer and Python to read its PNG.
 
 case "${1:-}" in
   "") scope=tests ;;

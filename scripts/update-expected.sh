@@ -16,6 +16,8 @@ cmake --build --preset linux
 # the drive traces, the key file bindings (values.bindings and the shipped
 # sample's too), the demo drive's summary, korvane-keys' explanation.
 KORVANE_UPDATE_EXPECTED=1 ctest --preset linux -L expected
+# The demo drive's picture, shown in the README (the test plot.demo_drive holds it).
+build/linux/bin/korvane-sim run sim/demo/drive.scenario --dir sim/demo --plot docs/demo-drive.svg >/dev/null
 # The loader checks' output, which only the Windows build gives, under Wine.
 bash tests/windows/loader_outputs.sh build/linux/wine/prefix build/windows/check-bundle tests/windows
 # Once more, so that the Windows check bundle holds the new expected files.

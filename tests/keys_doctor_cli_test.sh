@@ -15,10 +15,10 @@ for doctor in "$sim keys --explain" "$keys"; do
   [ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "$doctor: not one explanation per line of the worked example"
   check "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
   grep -q '^OK' "$work/out" || fail "$doctor: the shipped sample is not called OK"
-  check "$doctor: a missing file" 1 "cannot open key file '$work/none.ini'" -- "$@" "$work/none.ini"
+  check "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
   check "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
   grep -q '^OK' "$work/out" || fail "$doctor: the good file is not explained beside a missing one"
-  check "$doctor: a directory" 1 "cannot read key file '$work'" -- "$@" "$work"
+  check "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
   check "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
 done
 check "korvane-keys without a file" 2 "no key file given" -- "$keys"

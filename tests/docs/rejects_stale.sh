@@ -39,7 +39,8 @@ dist/README.txt|s/, \d+ in third/, 777 in third/
 dist/Korvaneconfig.ini|s/the 4 key: stalls if you accelerate at \d+/the 4 key: stalls if you accelerate at 777/
 dist/Korvaneconfig.ini|s/the 3 key: stalls if you accelerate at \d+/the 3 key: stalls if you accelerate at 777/
 CHANGELOG.md|s/\((\d+), (\d+) and \d+ m\/s/($1, $2 and 777 m\/s/
-README.md|s/waits \d+ ms/waits 777 ms/
+README.md|s/cap (\d+) m\/s, waits \d+ ms/cap $1 m\/s, waits 777 ms/
+README.md|s/`setEntityMaxSpeed 7(\s+)\d+` answers/`setEntityMaxSpeed 7${1}777` answers/
 CASES
 
 # Rewrapped text still counts, across a note's ';' too.
