@@ -203,22 +203,30 @@ struct StallCase {
     std::size_t engineOffs;
 };
 
+// A gear's stall floor, from the gearbox's table, so that the cases follow a
+// change of its figures.
+float floorOf(Gear gear) { return gearLimits[static_cast<int>(gear)].stallFloor; }
+
 TEST(Gearbox, StallRules) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float secondFloor = floorOf(Gear::Second), thirdFloor = floorOf(Gear::Third);
+    const float fourthFloor = floorOf(Gear::Fourth);
     const StallCase cases[] = {
-        {"second below the floor with W", Gear::Second, 5.0f, 0, true, false, 1},
-        {"exactly at the floor counts", Gear::Second, 9.0f, 0, true, false, 1},
-        {"just above the floor", Gear::Second, 9.01f, 0, true, false, 0},
-        {"below the floor without accelerating", Gear::Second, 5.0f, 0, false, false, 0},
-        {"pad accelerate control counts", Gear::Third, 20.0f, 0, false, true, 1},
-        {"third at 22", Gear::Third, 22.0f, 0, true, false, 1},
-        {"fourth at 43", Gear::Fourth, 43.0f, 0, true, false, 1},
-        {"fourth above its floor", Gear::Fourth, 44.0f, 0, true, false, 0},
+        {"second below the floor with W", Gear::Second, secondFloor - 4.0f, 0, true, false, 1},
+        {"exactly at the floor counts", Gear::Second, secondFloor, 0, true, false, 1},
+        {"just above the floor", Gear::Second, secondFloor + 0.01f, 0, true, false, 0},
+        {"below the floor without accelerating", Gear::Second, secondFloor - 4.0f, 0, false, false,
+         0},
+        {"pad accelerate control counts", Gear::Third, thirdFloor - 2.0f, 0, false, true, 1},
+        {"third at its floor", Gear::Third, thirdFloor, 0, true, false, 1},
+        {"fourth at its floor", Gear::Fourth, fourthFloor, 0, true, false, 1},
+        {"fourth above its floor", Gear::Fourth, fourthFloor + 1.0f, 0, true, false, 0},
         {"a speed that is not a number is at every floor", Gear::Fourth, nan, 0, true, false, 1},
         {"first has no floor", Gear::First, 0.0f, 0, true, false, 0},
         {"first at a standstill", Gear::First, 0.0f, 1, true, false, 0},
         {"second stopped: both rules fire", Gear::Second, 0.0f, 1, true, false, 2},
-        {"stopped above the floor: standstill rule alone", Gear::Third, 30.0f, 1, true, false, 1},
+        {"stopped above the floor: standstill rule alone", Gear::Third, thirdFloor + 8.0f, 1, true,
+         false, 1},
         {"stopped without accelerating", Gear::Second, 0.0f, 1, false, false, 0},
     };
     for (const StallCase &c : cases) {
