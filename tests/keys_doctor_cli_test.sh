@@ -4,63 +4,44 @@
 # usage: keys_doctor_cli_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
 set -u
 sim=$1 keys=$2 source=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-
-# status NAME EXPECTED STDERR_PATTERN -- COMMAND...
-status() {
-  local name=$1 expected=$2 pattern=$3
-  shift 4
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$expected" ]; then
-    fail "$name: exit status $got, expected $expected"
-    cat "$work/err" >&2
-  elif [ -n "$pattern" ] && ! grep -q -- "$pattern" "$work/err"; then
-    fail "$name: standard error lacks '$pattern'"
-    cat "$work/err" >&2
-  fi
-}
+. "$(dirname "$0")/cli_check.sh"
 
 example=$source/tests/keyfiles/worked_example.ini
 sample=$source/dist/Korvaneconfig.ini
 for doctor in "$sim keys --explain" "$keys"; do
   # shellcheck disable=SC2086 # the doctor's words are split on purpose
   set -- $doctor
-  status "$doctor: the worked example" 1 "" -- "$@" "$example"
+  check "$doctor: the worked example" 1 "" -- "$@" "$example"
   # Its lines 1 and 8 name no key: folded into one line.
   [ "$(grep -c '^line ' "$work/out")" -eq 9 ] && grep -qx 'lines 1, 8: no key name, no effect' "$work/out" ||
     fail "$doctor: the worked example's lines are not one explanation each, the two empty ones folded"
-  status "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
+  check "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
   grep -q '^OK' "$work/out" || fail "$doctor: the shipped sample is not called OK"
-  status "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
-  status "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
+  check "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
+  check "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
   grep -q '^OK' "$work/out" || fail "$doctor: the good file is not explained beside a missing one"
-  status "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
-  status "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
+  check "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
+  check "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
 done
-status "korvane-keys without a file" 2 "no key file given" -- "$keys"
-status "korvane-keys --all without a file" 2 "no key file given" -- "$keys" --all
+check "korvane-keys without a file" 2 "no key file given" -- "$keys"
+check "korvane-keys --all without a file" 2 "no key file given" -- "$keys" --all
 # --all: every line on its own.
-status "korvane-keys --all" 1 "" -- "$keys" --all "$example"
+check "korvane-keys --all" 1 "" -- "$keys" --all "$example"
 [ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "korvane-keys --all: not one explanation per line"
 # A key file of another name is never read by the plugin.
 cp "$sample" "$work/Korvaneconfig.ini.txt"
-status "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
+check "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
 grep -q "^warning: The plugin reads only Korvaneconfig.ini" "$work/out" || fail "a misnamed sample: no word of its name"
 # No line wider than 100 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
-status "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
+check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
 [ "$(awk 'length > 100' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 100 columns"
-status "keys --explain without a file" 2 "keys needs at least one key file" -- "$sim" keys --explain
+check "keys --explain without a file" 2 "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.
-status "keys FILE --explain" 0 "" -- "$sim" keys "$sample" --explain
+check "keys FILE --explain" 0 "" -- "$sim" keys "$sample" --explain
 grep -q '^OK' "$work/out" || fail "keys FILE --explain did not explain"
-status "plain keys" 0 "" -- "$sim" keys "$sample"
+check "plain keys" 0 "" -- "$sim" keys "$sample"
 [ "$(wc -l <"$work/out")" -eq 7 ] || fail "plain keys printed more than the seven bindings"
 
-[ "$failures" -eq 0 ] && echo "key file doctor command line: all checks passed"
-exit $((failures > 0))
+finish "key file doctor command line"

@@ -6,20 +6,8 @@
 # usage: keys_set_bind_cli_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
 set -u
 sim=$1 keys=$2 source=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-failures=0
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-
-# run NAME EXPECTED_STATUS -- COMMAND...: output in $work/out and $work/err.
-run() {
-  local name=$1 expected=$2
-  shift 3
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  [ "$got" -eq "$expected" ] || { fail "$name: exit status $got, expected $expected"; cat "$work/err" >&2; }
-}
+. "$(dirname "$0")/cli_check.sh"
+chmod 755 "$work" # for the unprivileged user below
 # bindings FILE: what the plugin's reader gives, one NAME=CODE a line.
 bindings() { "$sim" keys "$1"; }
 # expect_bindings NAME FILE NAME=CODE...: those keys so, the rest as in $work/before.
@@ -40,7 +28,7 @@ untouched() {
 sample=$source/dist/Korvaneconfig.ini
 cp "$sample" "$work/Korvaneconfig.ini"
 bindings "$work/Korvaneconfig.ini" >"$work/before"
-run "set on the sample" 0 -- "$keys" set "$work/Korvaneconfig.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
+check "set on the sample" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=LShift FirstGear=f1 UpShift=0x20
 expect_bindings "set on the sample" "$work/Korvaneconfig.ini" Clutch=160 FirstGear=112 UpShift=32
 clutch_line=$(grep -n '^Clutch=' "$sample" | cut -d: -f1)
 first_line=$(grep -n '^FirstGear=' "$sample" | cut -d: -f1)
@@ -58,7 +46,7 @@ diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
 
 # Asked for what the file holds already: nothing is written.
 cp "$work/Korvaneconfig.ini" "$work/copy"
-run "set to the same key" 0 -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0
+check "set to the same key" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0
 grep -q "^Nothing to change in" "$work/out" || fail "set to the same key: does not say so"
 untouched "set to the same key" "$work/Korvaneconfig.ini" "$work/copy"
 
@@ -67,7 +55,7 @@ crlf=$source/tests/keyfiles/worked_example_crlf.ini
 cp "$crlf" "$work/crlf.ini"
 printf '\r\n' >>"$work/crlf.ini" # its last line had none
 bindings "$work/crlf.ini" >"$work/before"
-run "set on a CR LF file" 0 -- "$keys" set "$work/crlf.ini" ThirdGear=3 DownShift=Down
+check "set on a CR LF file" 0 "" -- "$keys" set "$work/crlf.ini" ThirdGear=3 DownShift=Down
 expect_bindings "set on a CR LF file" "$work/crlf.ini" ThirdGear=51 DownShift=40
 [ "$(grep -c $'\r$' "$work/crlf.ini")" -eq "$(wc -l <"$work/crlf.ini")" ] ||
   fail "set on a CR LF file wrote a line without CR LF"
@@ -76,11 +64,11 @@ expect_bindings "set on a CR LF file" "$work/crlf.ini" ThirdGear=51 DownShift=40
 # A key line past a 0x1A byte: the new one goes before the line that holds it.
 printf 'Clutch=16\nFourthGear=5\x1a2\nFirstGear=49\n' >"$work/z.ini"
 bindings "$work/z.ini" >"$work/before"
-run "set past a 0x1A" 0 -- "$keys" set "$work/z.ini" FirstGear=1
+check "set past a 0x1A" 0 "" -- "$keys" set "$work/z.ini" FirstGear=1
 expect_bindings "set past a 0x1A" "$work/z.ini" FirstGear=49
 
 # A missing file is made, with CR LF line ends.
-run "set on a missing file" 0 -- "$keys" set "$work/new.ini" Clutch=Shift FirstGear=1
+check "set on a missing file" 0 "" -- "$keys" set "$work/new.ini" Clutch=Shift FirstGear=1
 printf '[Keys]\r\nClutch=16\r\nFirstGear=49\r\n' | cmp -s - "$work/new.ini" || fail "set made an unexpected new file"
 
 # Refused files: exit 1 with the reason, file untouched.
@@ -88,7 +76,7 @@ printf '\xff\xfeC\0l\0u\0t\0c\0h\0=\0001\0006\0' >"$work/utf16.ini"
 refused() { # NAME FILE REASON
   rm -f "$work/copy"
   [ -f "$2" ] && cp -a "$2" "$work/copy"
-  run "$1" 1 -- "$keys" set "$2" Clutch=Ctrl
+  check "$1" 1 "" -- "$keys" set "$2" Clutch=Ctrl
   grep -q -- "$3" "$work/err" || { fail "$1: no '$3' on standard error"; cat "$work/err" >&2; }
   if [ -f "$work/copy" ]; then untouched "$1" "$2" "$work/copy"; else [ -f "$2" ] && fail "$1: made the file"; fi
 }
@@ -111,7 +99,7 @@ cp "$sample" "$work/copy"
 usage_error() { # NAME STDERR_PATTERN ARG...
   local name=$1 pattern=$2
   shift 2
-  run "$name" 2 -- "$keys" "$@"
+  check "$name" 2 "" -- "$keys" "$@"
   grep -q -- "$pattern" "$work/err" || { fail "$name: no '$pattern' on standard error"; cat "$work/err" >&2; }
   untouched "$name" "$work/Korvaneconfig.ini" "$work/copy"
 }
@@ -144,5 +132,4 @@ for input in 'shift\nesc\n' 'shift\n1\n'; do
   untouched "bind stopped by '$input'" "$work/Korvaneconfig.ini" "$work/copy"
 done
 
-[ "$failures" -eq 0 ] && echo "korvane-keys set and bind: all checks passed"
-exit $((failures > 0))
+finish "korvane-keys set and bind"

@@ -4,9 +4,10 @@
 # on a pseudo-terminal that gives Wine a console. set saves while another
 # process holds the key file open as the running game does: the file is then
 # written in place, a copy of the old one kept beside it.
-# usage: keys_bind_under_wine.sh PREFIX WINDOWS_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
+# usage: keys_bind_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
 set -u
-prefix=$1 bin=$(realpath "$2") sim=$(realpath "$3") source=$(realpath "$4") work=$(realpath -m "$5")
+prefix=$1 bin=$(realpath "$2") test_bin=$(realpath "$3") sim=$(realpath "$4") source=$(realpath "$5")
+work=$(realpath -m "$6")
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 command -v script >/dev/null || korvane_missing script bsdutils
 keys=$bin/korvane-keys.exe
@@ -19,7 +20,7 @@ squash() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d ' \t\r\n'; }
 
 # press NAME EXPECTED_STATUS KEYS FILE: bind FILE with the key presses KEYS.
 press() {
-  timeout 60 script -qec "wine '$bin/console_keys_check.exe' $3 '$keys' bind $4" /dev/null \
+  timeout 60 script -qec "wine '$test_bin/console_keys_check.exe' $3 '$keys' bind $4" /dev/null \
     </dev/null >"$1.screen"
   local got=$?
   [ "$got" -eq "$2" ] || { fail "$1: exit status $got, expected $2"; squash "$1.screen" | tail -c 600 >&2; echo >&2; }
@@ -50,7 +51,7 @@ cmp -s copy.ini sample.ini || fail "bind_esc: the file changed"
 
 # set while the file is held open as the game holds it.
 cp "$source/dist/Korvaneconfig.ini" Korvaneconfig.ini
-wine "$bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini Clutch=Ctrl \
+wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini Clutch=Ctrl \
   >held.out 2>&1
 got=$?
 [ "$got" -eq 0 ] || { fail "set on a held file: exit status $got"; cat held.out >&2; }
