@@ -36,9 +36,12 @@ struct DocFigurePhrase {
 };
 
 constexpr DocFigurePhrase docFigurePhrases[] = {
-    {"README.md",
-     "first {cap1} m/s, second {cap2} m/s, third {cap3} m/s, fourth uncapped ({cap4} m/s)"},
-    {"README.md", "floor: second {floor2} m/s, third {floor3} m/s, fourth {floor4} m/s"},
+    {"README.md", "first {cap1} m/s ({cap1_kmh} km/h, {cap1_mph} mph), second {cap2} m/s "
+                  "({cap2_kmh} km/h, {cap2_mph} mph), third {cap3} m/s ({cap3_kmh} km/h, "
+                  "{cap3_mph} mph), fourth uncapped ({cap4} m/s)"},
+    {"README.md", "floor: second {floor2} m/s ({floor2_kmh} km/h, {floor2_mph} mph), third "
+                  "{floor3} m/s ({floor3_kmh} km/h, {floor3_mph} mph), fourth {floor4} m/s "
+                  "({floor4_kmh} km/h, {floor4_mph} mph)"},
     {"README.md", "stays in first gear, capped at {cap1} m/s"},
     {"README.md", "\"Gear: 1\", cap {cap1} m/s, waits {wait} ms"},
     {"README.md", "\"Gear: 2\", cap {cap2} m/s"},
@@ -48,14 +51,22 @@ constexpr DocFigurePhrase docFigurePhrases[] = {
     {"README.md", "`scriptWait {wait}`, where the frame ends"},
     {"README.md", "such as the {cap4} m/s of fourth gear"},
     {"README.md", "The caps, floors and the {wait} ms wait"},
-    {"dist/README.txt", "(first {cap1} m/s, second {cap2}, third {cap3}, fourth open)"},
-    {"dist/README.txt",
-     "at or below {floor2} m/s in second, {floor3} in third, {floor4} in fourth"},
+    {"dist/README.txt", "first {cap1} m/s {cap1_kmh} km/h {cap1_mph} mph never"},
+    {"dist/README.txt", "second {cap2} m/s {cap2_kmh} km/h {cap2_mph} mph {floor2} m/s "
+                        "{floor2_kmh} km/h {floor2_mph} mph"},
+    {"dist/README.txt", "third {cap3} m/s {cap3_kmh} km/h {cap3_mph} mph {floor3} m/s "
+                        "{floor3_kmh} km/h {floor3_mph} mph"},
+    {"dist/README.txt", "fourth open {floor4} m/s {floor4_kmh} km/h {floor4_mph} mph"},
     {"dist/Korvaneconfig.ini",
-     "tops out at {cap1} m/s, second at {cap2}, third at {cap3}, fourth is open"},
-    {"dist/Korvaneconfig.ini", "the 2 key: stalls if you accelerate at {floor2} m/s or less"},
-    {"dist/Korvaneconfig.ini", "the 3 key: stalls if you accelerate at {floor3} m/s or less"},
-    {"dist/Korvaneconfig.ini", "the 4 key: stalls if you accelerate at {floor4} m/s or less"},
+     "tops out at {cap1} m/s ({cap1_kmh} km/h, {cap1_mph} mph), second at {cap2} m/s "
+     "({cap2_kmh} km/h, {cap2_mph} mph), third at {cap3} m/s ({cap3_kmh} km/h, {cap3_mph} mph); "
+     "fourth is open"},
+    {"dist/Korvaneconfig.ini", "the 2 key: stalls if you accelerate at {floor2} m/s "
+                               "({floor2_kmh} km/h, {floor2_mph} mph) or less"},
+    {"dist/Korvaneconfig.ini", "the 3 key: stalls if you accelerate at {floor3} m/s "
+                               "({floor3_kmh} km/h, {floor3_mph} mph) or less"},
+    {"dist/Korvaneconfig.ini", "the 4 key: stalls if you accelerate at {floor4} m/s "
+                               "({floor4_kmh} km/h, {floor4_mph} mph) or less"},
     {"CHANGELOG.md", "Speed caps by gear ({cap1}, {cap2} and {cap3} m/s, fourth uncapped)"},
 };
 

@@ -34,8 +34,11 @@ while IFS='|' read -r file substitution; do
   check "--update of $file" 0 "" -- "$figures" --update "$docs"
   cmp -s "$docs/$file" "$source/$file" || fail "--update did not give $file its figures back"
 done <<'CASES'
-README.md|s/second \d+ m\/s, third/second 777 m\/s, third/
-dist/README.txt|s/, \d+ in third/, 777 in third/
+README.md|s/second(\s+)\d+ m\/s \(/second${1}777 m\/s (/
+README.md|s/third (\d+) m\/s \(\d+ km\/h/third $1 m\/s (777 km\/h/
+dist/README.txt|s/third(\s+)\d+ m\/s/third${1}777 m\/s/
+dist/README.txt|s/\d+ mph(\s+)never/777 mph${1}never/
+dist/Korvaneconfig.ini|s/at (\d+) m\/s \(\d+ km\/h/at $1 m\/s (777 km\/h/
 dist/Korvaneconfig.ini|s/the 4 key: stalls if you accelerate at \d+/the 4 key: stalls if you accelerate at 777/
 dist/Korvaneconfig.ini|s/the 3 key: stalls if you accelerate at \d+/the 3 key: stalls if you accelerate at 777/
 CHANGELOG.md|s/\((\d+), (\d+) and \d+ m\/s/($1, $2 and 777 m\/s/
@@ -45,8 +48,8 @@ CASES
 
 # Rewrapped text still counts, across a note's ';' too.
 fresh
-edit dist/README.txt 's/\(first (\d+) m\/s, second (\d+),\s+third/(first $1\nm\/s, second $2, third/'
-edit dist/Korvaneconfig.ini 's/second at (\d+), third at/second at $1,\n;   third at/'
+edit dist/README.txt 's/first(\s+)(\d+) m\/s(\s+)(\d+) km\/h/first$1$2\nm\/s$3$4 km\/h/'
+edit dist/Korvaneconfig.ini 's/\), third at (\d+)/),\n;   third at $1/'
 check "rewrapped" 0 "" -- "$figures" "$docs"
 
 # A reworded phrase is not silently passed over.
