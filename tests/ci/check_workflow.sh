@@ -12,7 +12,9 @@
 # - every action is one of GitHub's own that the workflow uses, pinned to a
 #   full commit SHA with its version in a comment;
 # - permissions: contents: read by default, and only the release job asks
-#   for more, exactly what publishing and attesting need.
+#   for more, exactly what publishing and attesting need;
+# - no key that could change what runs unseen: no defaults, no environment
+#   but the release's, no step conditions, shells or continue-on-error.
 # usage: check_workflow.sh README WORKFLOW
 set -u
 readme=$1 workflow=$2
