@@ -1,28 +1,13 @@
 #include "sim/plugin_loader.h"
 
 #include "sim/host_binding_windows.h"
+#include "sim/system_message_windows.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <direct.h>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
-
-namespace {
-
-std::string systemMessage(DWORD code) {
-    char text[512];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-    std::string message(text, length);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.'))
-        message.pop_back();
-    if (message.empty()) message = "system error " + std::to_string(code);
-    return message;
-}
-
-} // namespace
 
 std::string absolutePath(const std::string &path) {
     char full[MAX_PATH];

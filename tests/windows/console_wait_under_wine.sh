@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # korvane-keys.exe under Wine: when a player drops a key file onto it (or
 # double-clicks it), the console that opens for it alone stays until Enter;
-# started from a console, or with its input redirected, or with two files, it
-# explains and ends.
+# started from a console, or with two files, it explains and ends. (With its
+# input redirected it explains and ends: korvane-check's
+# korvane_keys.worked_example.)
 # A pseudo-terminal gives the program a real Wine console: run alone on it,
 # the program is the console's only process, as when Explorer starts it;
 # run through cmd /c, it shares the console with the shell.
-# usage: console_wait_under_wine.sh PREFIX WINDOWS_KEYS LINUX_KEYS KEYFILES_DIR WORK_DIR
+# usage: console_wait_under_wine.sh PREFIX WINDOWS_KEYS KEYFILES_DIR WORK_DIR
 set -u
-prefix=$1 windows_keys=$(realpath "$2") linux_keys=$(realpath "$3") keyfiles=$4 work=$(realpath -m "$5")
+prefix=$1 windows_keys=$(realpath "$2") keyfiles=$3 work=$(realpath -m "$4")
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 command -v script >/dev/null || korvane_missing script bsdutils
 
@@ -39,17 +40,6 @@ on_terminal() { # NAME EXPECTED_STATUS COMMAND_LINE
     fail "$name: asked for Enter"
   fi
 }
-
-# Input redirected: the doctor's output exactly as on Linux (but for the
-# Windows line ends), its exit status, no prompt.
-wine "$windows_keys" worked_example.ini </dev/null >"$work/redirected" 2>&1
-got=$?
-[ "$got" -eq 1 ] || fail "input redirected: exit status $got, expected 1"
-"$linux_keys" worked_example.ini >"$work/linux" 2>&1
-if ! tr -d '\r' <"$work/redirected" | cmp -s "$work/linux" -; then
-  fail "input redirected: the output differs from the Linux build's:"
-  tr -d '\r' <"$work/redirected" | diff -u "$work/linux" - | head -n 30 >&2
-fi
 
 # From a console: the shell shares it, so the program ends at once.
 on_terminal from_console 1 "wine cmd /c '$windows_keys' worked_example.ini"
