@@ -143,7 +143,12 @@ else
     echo "  but the README's Quick start is:" >&2
     printf '  %s\n' "${quick_start[@]}" >&2
   fi
-  [ -n "$(uploaded_as "$job" "$bundle")" ] || fail "job '$job' does not upload $bundle"
+  bundle_step=$(transfers upload "$job" | awk -F'\t' -v path="$bundle" '$3 == path { print $1; exit }')
+  if [ -z "$bundle_step" ]; then
+    fail "job '$job' does not upload $bundle"
+  elif [ "$(with_of "$job" "$bundle_step" include-hidden-files)" != true ]; then
+    fail "job '$job' uploads $bundle without its hidden files (include-hidden-files: true), which keep a folder of it"
+  fi
   [ -n "$(uploaded_as "$job" build/release)" ] || fail "job '$job' does not upload build/release"
 fi
 

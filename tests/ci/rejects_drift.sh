@@ -36,6 +36,7 @@ workflow	s#- run: .\\korvane-check.exe#- run: .\\korvane-check.exe --skip reload
 workflow	\#working-directory: check-bundle#a\        continue-on-error: true	a Windows check failure ignored
 workflow	s#working-directory: check-bundle#working-directory: other#	the Windows checks run outside the bundle
 workflow	s#path: build/windows/check-bundle/#path: build/windows/bin/#	another folder uploaded as the bundle
+workflow	\#include-hidden-files: true#d	the bundle uploaded without its hidden files
 workflow	\#download-artifact#,\#path#s#name: windows-check-bundle#name: release#	the Windows job downloading another artifact
 workflow	0,/^    if: startsWith/{/^    if: startsWith/d}	the release published on every push
 workflow	s#needs: \[quick-start, windows-checks\]#needs: quick-start#	the release not waiting for the Windows checks
