@@ -10,6 +10,8 @@ packages=(
   # checkers, Google Benchmark, and GNU time for peak memory.
   clang libclang-rt-14-dev clang-format clang-tidy
   libbenchmark-dev time
+  # The drive picture's test: a real SVG renderer, and Python to read its PNG.
+  librsvg2-bin python3
 )
 # The Windows plugin: cross-built with MinGW-w64, tested under Wine; clang
 # compiles the platform header as MSVC would.

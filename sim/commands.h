@@ -1,16 +1,20 @@
-// korvane-sim's subcommands. Each returns the program's exit status:
-// 0 success, 1 a file or plugin that could not be used, 2 a bad command line
-// or a malformed scenario.
+// korvane-sim's subcommands. Each returns the program's exit status, by the
+// rule of tools/exit_status/exit_status.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+// The story of the drive for people (trace_summary.h): none, after the trace
+// on standard error, or instead of the trace on standard output.
+enum class Summary { None, AfterTrace, Instead };
+
 struct RunOptions {
     std::string scenarioPath;
     std::string directory = ".";
     std::string pluginPath; // empty: the plugin built beside the program
-    bool summary = false;   // also a timeline for people, on standard error
+    Summary summary = Summary::None;
+    std::string plotPath; // empty: no picture
 };
 
 int runScenario(const RunOptions &options);

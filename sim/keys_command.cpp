@@ -1,21 +1,27 @@
 #include "config/key_file.h"
 #include "sim/commands.h"
+#include "tools/exit_status/exit_status.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
 
+// The plugin's own reader on each file, opened as the plugin opens it. A file
+// that cannot be opened or read (a folder) is reported, never shown as seven
+// unbound keys.
 int printKeyBindings(const std::vector<std::string> &files) {
-    int status = 0;
+    int status = exitDone;
     for (const std::string &path : files) {
-        KeyBindings bindings;
         errno = 0;
-        if (!readKeyFile(path.c_str(), bindings)) {
-            const int reason = errno;
-            std::fflush(stdout);
-            std::fprintf(stderr, "korvane-sim: cannot open key file '%s'%s%s\n", path.c_str(),
-                         reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
-            status = 1;
+        std::ifstream file(path, keyFileMode);
+        if (!file.is_open()) {
+            status = reportUnusableFile("korvane-sim", "open key file", path, systemReason(errno));
+            continue;
+        }
+        KeyBindings bindings;
+        readKeyBindings(file, bindings);
+        if (file.bad()) {
+            status = reportUnusableFile("korvane-sim", "read key file", path, systemReason(errno));
             continue;
         }
         if (files.size() > 1) std::printf("== %s\n", path.c_str());

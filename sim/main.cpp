@@ -1,7 +1,10 @@
 // korvane-sim: the simulated script host. "run" loads the plugin and drives it
 // through a scenario, printing the trace; "keys" runs the plugin's key file
-// reader on files and prints the bindings, or with --explain what each line did.
+// reader on files and prints the bindings, or with --explain what each line did;
+// "help" documents them, the scenario format and the trace.
 #include "sim/commands.h"
+#include "sim/help_text.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 
 #include <cstdio>
@@ -11,13 +14,22 @@
 
 namespace {
 
-constexpr char usage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH] [--summary]\n"
-                         "       korvane-sim keys [--explain] FILE...\n"
-                         "       korvane-sim --version\n";
-
 int usageError(const std::string &message) {
-    std::fprintf(stderr, "korvane-sim: %s\n%s", message.c_str(), usage);
-    return 2;
+    return reportBadCommandLine("korvane-sim", message, simUsage);
+}
+
+int printHelp(const std::vector<const char *> &sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        std::printf("%s%s", i > 0 ? "\n" : "", sections[i]);
+    return exitDone;
+}
+
+// help, help run, help keys.
+int helpCommand(const std::vector<std::string> &args) {
+    if (args.empty()) return printHelp({simUsage, simRunHelp, simKeysHelp, simExitHelp});
+    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp});
+    if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
+    return usageError("help knows run and keys, not '" + args[0] + "'");
 }
 
 // Takes "--name VALUE" or "--name=VALUE" at args[at]; advances `at` past it.
@@ -46,10 +58,16 @@ int runCommand(const std::vector<std::string> &args) {
     for (std::size_t at = 0; at < args.size(); ++at) {
         std::string error;
         if (takeOption(args, at, "--dir", options.directory, error) ||
-            takeOption(args, at, "--plugin", options.pluginPath, error)) {
+            takeOption(args, at, "--plugin", options.pluginPath, error) ||
+            takeOption(args, at, "--plot", options.plotPath, error)) {
             if (!error.empty()) return usageError(error);
-        } else if (args[at] == "--summary") {
-            options.summary = true;
+        } else if (args[at] == "--help" || args[at] == "-h") {
+            return printHelp({simRunHelp});
+        } else if (args[at] == "--summary" || args[at] == "--summary-only") {
+            const Summary wanted = args[at] == "--summary" ? Summary::AfterTrace : Summary::Instead;
+            if (options.summary != Summary::None && options.summary != wanted)
+                return usageError("--summary and --summary-only exclude each other");
+            options.summary = wanted;
         } else if (args[at].size() > 1 && args[at][0] == '-') {
             return usageError("unknown option '" + args[at] + "' for run");
         } else if (haveScenario) {
@@ -69,6 +87,8 @@ int keysCommand(const std::vector<std::string> &args) {
     for (const std::string &arg : args) {
         if (arg == "--explain")
             explain = true;
+        else if (arg == "--help" || arg == "-h")
+            return printHelp({simKeysHelp});
         else if (arg.size() > 1 && arg[0] == '-')
             return usageError("unknown option '" + arg + "' for keys");
         else
@@ -86,13 +106,11 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "run") return runCommand(args);
     if (command == "keys") return keysCommand(args);
+    if (command == "help") return helpCommand(args);
     if (command == "--version" && args.empty()) {
         std::fputs("korvane-sim " KORVANE_VERSION "\n", stdout);
-        return 0;
+        return exitDone;
     }
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(usage, stdout);
-        return 0;
-    }
+    if (command == "--help" || command == "-h") return helpCommand(args);
     return usageError("unknown command '" + command + "'");
 }

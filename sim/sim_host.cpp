@@ -28,12 +28,14 @@ struct Simulation {
     std::uint64_t resultSlot[3] = {};
     std::string trace;
     void (*traceTap)(const std::string &line) = nullptr;
+    bool printTrace = true;
 };
 
 Simulation sim;
 
 void emit(const std::string &line) {
     if (sim.traceTap != nullptr) sim.traceTap(line);
+    if (!sim.printTrace) return;
     sim.trace += line;
     sim.trace += '\n';
     if (sim.trace.size() > (1u << 16)) simFlushTrace();
@@ -108,6 +110,7 @@ void simBeginFrame(const WorldState &world, std::uint32_t tick, std::uint64_t nu
 
 void simSetYield(void (*yield)()) { sim.yield = yield; }
 void simSetTraceTap(void (*tap)(const std::string &line)) { sim.traceTap = tap; }
+void simPrintTrace(bool print) { sim.printTrace = print; }
 SimScript simRegisteredScript() { return sim.script; }
 void *simRegisteredModule() { return sim.module; }
 

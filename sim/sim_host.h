@@ -35,6 +35,10 @@ std::uint32_t simGetTickCount();
 // Shows every trace line, without its line feed, to `tap` as well; null: none.
 void simSetTraceTap(void (*tap)(const std::string &line));
 
+// Whether the trace goes to standard output (it does unless told otherwise);
+// the tap sees every line either way.
+void simPrintTrace(bool print);
+
 // Writes what is buffered of the trace to standard output.
 void simFlushTrace();
 // Throws away what is buffered of the trace, for a program that judges the

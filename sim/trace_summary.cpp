@@ -1,43 +1,10 @@
 #include "sim/trace_summary.h"
 
+#include "sim/trace_line.h"
+
 #include <algorithm>
 
 namespace {
-
-std::vector<std::string> words(const std::string &line) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t end = std::min(line.find(' ', at), line.size());
-        if (end > at) out.push_back(line.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
-
-// The answer after " -> ", or empty.
-std::string answer(const std::string &line) {
-    const std::size_t arrow = line.rfind(" -> ");
-    return arrow == std::string::npos ? std::string() : line.substr(arrow + 4);
-}
-
-// Subtitle text as the player reads it: the game's colour markers (~g~ and
-// the like) are not shown.
-std::string shownSubtitle(const std::string &line) {
-    const std::size_t open = line.find('"');
-    const std::size_t close = line.rfind('"');
-    if (open == std::string::npos || close <= open) return line;
-    const std::string raw = line.substr(open + 1, close - open - 1);
-    std::string text;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '~' && i + 2 < raw.size() && raw[i + 2] == '~') {
-            i += 2;
-            continue;
-        }
-        text += raw[i];
-    }
-    return "\"" + text + "\"";
-}
 
 void addOnce(std::vector<std::string> &list, const std::string &value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
@@ -124,7 +91,7 @@ void endFrame(TraceSummary &summary) {
 } // namespace
 
 void summarizeTraceLine(TraceSummary &summary, const std::string &line) {
-    const std::vector<std::string> word = words(line);
+    const std::vector<std::string> word = traceWords(line);
     if (word.empty()) return;
     const std::string &what = word[0];
     if (what == "frame" && word.size() == 2) {
@@ -139,7 +106,7 @@ void summarizeTraceLine(TraceSummary &summary, const std::string &line) {
     }
     if (!summary.inFrame) return; // scriptRegister, before the first frame
     TraceFrame &frame = summary.frame;
-    const std::string result = answer(line);
+    const std::string result = traceAnswer(line);
     if (what == "addSubtitleText") {
         frame.actions.push_back(shownSubtitle(line));
     } else if (what == "setEntityMaxSpeed" && word.size() >= 3) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # korvane-sim's command line: every mistake gets a message that names it and
-# the right exit status, never a crash.
+# the exit status of its class, never a crash: 1 a file that could not be
+# used (with the system's reason), 2 a bad command line or a malformed
+# scenario (with file:line and the field).
 # usage: cli_test.sh KORVANE_SIM PLUGIN TESTS_DIR
 set -u
 sim=$1 plugin=$2 tests=$3
@@ -33,14 +35,28 @@ check "run without scenario" 2 "run needs a scenario" -- "$sim" run
 check "unknown option" 2 "unknown option '--fast'" -- "$sim" run x --fast
 check "option without value" 2 "\-\-dir needs a value" -- "$sim" run x --dir
 check "two scenarios" 2 "got a second" -- "$sim" run a b
-check "missing scenario" 2 "cannot read scenario '$work/none'" -- "$sim" run "$work/none"
-check "folder as scenario" 2 "cannot read scenario '$work'" -- "$sim" run "$work"
 check "keys without files" 2 "keys needs at least one key file" -- "$sim" keys
+check "summary twice over" 2 "\-\-summary and \-\-summary-only exclude each other" -- \
+  "$sim" run x --summary --summary-only
+check "plot without a file" 2 "\-\-plot needs a value" -- "$sim" run x --plot
+check "help of no command" 2 "help knows run and keys, not 'drive'" -- "$sim" help drive
 
+# Files that cannot be used: status 1, the file's name and the system's reason.
+check "missing scenario" 1 "^korvane-sim: cannot open scenario '$work/none': No such file or directory$" -- \
+  "$sim" run "$work/none"
+check "folder as scenario" 1 "^korvane-sim: cannot read scenario '$work': Is a directory$" -- "$sim" run "$work"
 scenario good 'frame\n'
-check "missing directory" 2 "cannot change into directory '$work/nowhere'" -- \
+check "missing directory" 1 "cannot change into directory '$work/nowhere': No such file or directory" -- \
   "$sim" run "$work/good" --dir "$work/nowhere" --plugin "$plugin"
 check "missing plugin" 1 "cannot load plugin" -- "$sim" run "$work/good" --plugin "$work/none.so"
+check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/nowhere/p.svg': No such file or directory$" -- \
+  "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
+[ -s "$work/out" ] && { echo "FAIL plot into a missing folder: ran the drive" >&2; failures=$((failures + 1)); }
+scenario long 'frame repeat=100001\n'
+check "plot of too many frames" 2 "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
+  "$sim" run "$work/long" --plugin "$plugin" --plot "$work/p.svg"
+check "keys with a folder" 1 "^korvane-sim: cannot read key file '$work': Is a directory$" -- "$sim" keys "$work"
+[ -s "$work/out" ] && { echo "FAIL keys with a folder: printed bindings for it" >&2; failures=$((failures + 1)); }
 
 # Malformed scenario lines: the message names the line.
 while IFS='|' read -r name text pattern; do
@@ -69,7 +85,7 @@ if [ "$(cat "$work/out")" != "scriptRegister" ]; then
 fi
 
 # keys: a file that cannot be opened is reported, and the others still print.
-check "keys with a missing file" 1 "cannot open key file '$work/none.ini'" -- \
+check "keys with a missing file" 1 "cannot open key file '$work/none.ini': No such file or directory" -- \
   "$sim" keys "$tests/keyfiles/worked_example.ini" "$work/none.ini"
 expected="== $tests/keyfiles/worked_example.ini
 UpShift=0
@@ -84,6 +100,18 @@ if [ "$(cat "$work/out")" != "$expected" ]; then
   cat "$work/out" >&2
   failures=$((failures + 1))
 fi
+
+# The help: every scenario field, with --help, help and help run alike.
+for words in "--help" "help" "help run" "run --help"; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  "$sim" $words >"$work/help" 2>"$work/err" || { echo "FAIL $words: exit status $?" >&2; failures=$((failures + 1)); }
+  for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
+    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000"; do
+    grep -qF -- "$field" "$work/help" || { echo "FAIL $words: the help does not name '$field'" >&2; failures=$((failures + 1)); }
+  done
+done
+"$sim" help keys >"$work/help" && grep -q -- "--explain" "$work/help" ||
+  { echo "FAIL help keys: no --explain" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] && echo "command line: all checks passed"
 exit $((failures > 0))

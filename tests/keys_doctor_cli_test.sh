@@ -33,10 +33,10 @@ for doctor in "$sim keys --explain" "$keys"; do
   [ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "$doctor: not one explanation per line of the worked example"
   status "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
   grep -q '^OK' "$work/out" || fail "$doctor: the shipped sample is not called OK"
-  status "$doctor: a missing file" 1 "cannot open key file '$work/none.ini'" -- "$@" "$work/none.ini"
+  status "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
   status "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
   grep -q '^OK' "$work/out" || fail "$doctor: the good file is not explained beside a missing one"
-  status "$doctor: a directory" 1 "cannot read key file '$work'" -- "$@" "$work"
+  status "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
   status "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
 done
 status "korvane-keys without a file" 2 "no key file given" -- "$keys"

@@ -1,6 +1,7 @@
 #include "tools/keys_doctor/key_file_doctor.h"
 
 #include "config/key_file.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/line_view.h"
 #include "tools/keys_doctor/virtual_keys.h"
@@ -41,6 +42,7 @@ struct Walk {
     KeyBindings bindings;
     std::string start; // the file's first bytes, to tell its encoding
     bool readError = false;
+    int readErrno = 0; // the system's reason for the read error
 };
 
 void keepReport(void *context, const KeyLineReport &report) {
@@ -96,6 +98,7 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
         }
     }
     walk.readError = in.bad();
+    walk.readErrno = walk.readError ? errno : 0;
     if (!scan.fileEnded) {
         finishKeyFile(scan, walk.bindings);
         if (report) onLine({LineKind::Read, report->number, &*report, view, 0});
@@ -345,7 +348,7 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
     const Walk first =
         walkKeyFile(in, [&facts](const LineEvent &event) { noteSetter(facts, event); });
     if (first.readError) {
-        error = "read error";
+        error = systemReason(first.readErrno);
         return false;
     }
     in.clear();
@@ -379,7 +382,7 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
                 warnings.push_back(text);
     });
     if (second.readError) {
-        error = "read error";
+        error = systemReason(second.readErrno);
         return false;
     }
 
@@ -400,31 +403,24 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
 }
 
 int explainKeyFiles(const std::vector<std::string> &paths, const char *program) {
-    int status = 0;
+    int status = exitDone;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string &path = paths[i];
         if (i > 0) std::cout << "\n";
         errno = 0;
         std::ifstream file(path, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
-            const int reason = errno;
-            std::cout.flush();
-            std::fprintf(stderr, "%s: cannot open key file '%s'%s%s\n", program, path.c_str(),
-                         reason != 0 ? ": " : "", reason != 0 ? std::strerror(reason) : "");
-            status = 1;
+            status = reportUnusableFile(program, "open key file", path, systemReason(errno));
             continue;
         }
         const std::string heading = "Key file " + path + ", line by line as the plugin reads it:\n";
         KeyFileVerdict verdict;
         std::string error;
         if (!explainKeyFile(file, std::cout, heading, verdict, error)) {
-            std::cout.flush();
-            std::fprintf(stderr, "%s: cannot read key file '%s': %s\n", program, path.c_str(),
-                         error.c_str());
-            status = 1;
+            status = reportUnusableFile(program, "read key file", path, error);
             continue;
         }
-        if (verdictStatus(verdict) != 0) status = 1;
+        if (verdictStatus(verdict) != 0) status = exitUnusableFile;
     }
     std::cout.flush();
     return status;

@@ -1,7 +1,8 @@
 // korvane-keys: explains a key file line by line, as the plugin reads it,
-// and warns of keys that cannot work. Exit status: 0 when the file binds the
-// clutch and all four gears with no warning, 1 otherwise or when a file
-// cannot be read, 2 for a bad command line.
+// and warns of keys that cannot work. Exit status (tools/exit_status): 0 when
+// the file binds the clutch and all four gears with no warning, 1 otherwise or
+// when a file cannot be used, 2 for a bad command line.
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/console_wait.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+constexpr char program[] = "korvane-keys";
 constexpr char usage[] = "usage: korvane-keys FILE...\n"
                          "       korvane-keys --version\n"
                          "Explains, line by line, what the plugin reads from each key file.\n";
@@ -21,28 +23,26 @@ int main(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(usage, stdout);
-        return 0;
+        return exitDone;
     }
     if (args.size() == 1 && args[0] == "--version") {
         std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
-        return 0;
+        return exitDone;
     }
     if (args.empty()) {
-        std::fprintf(stderr, "korvane-keys: no key file given\n%s", usage);
+        const int status = reportBadCommandLine(program, "no key file given", usage);
         // Double-clicked: say how a player uses it before the window closes.
         if (consoleClosesOnExit()) {
             std::fputs("To check a key file, drop it onto korvane-keys.exe.\n", stderr);
             waitForEnter();
         }
-        return 2;
+        return status;
     }
     for (const std::string &arg : args) {
-        if (arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "korvane-keys: unknown option '%s'\n%s", arg.c_str(), usage);
-            return 2;
-        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return reportBadCommandLine(program, "unknown option '" + arg + "'", usage);
     }
-    const int status = explainKeyFiles(args, "korvane-keys");
+    const int status = explainKeyFiles(args, program);
     // A file dropped onto the program: keep its window open until read.
     if (args.size() == 1 && consoleClosesOnExit()) waitForEnter();
     return status;

@@ -1,0 +1,33 @@
+// A picture of a drive, for people: frame by frame, the scenario's speed, the
+// cap in force, the gear last shown, the gearbox on or off, the subtitles as
+// they appear, engine-offs and waits, written as SVG by hand (no plotting
+// library). Like the summary it is gathered from the trace's own lines, plus
+// the speed each frame's scenario line gives, so it shows what the trace says.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PlotFrame {
+    float speed = 0.0f;                 // the scenario's, in m/s; may be NaN
+    std::optional<float> cap;           // the last cap set by the frame's end, in m/s
+    int gear = 0;                       // the gear last shown, 1 to 4; 0: none since on
+    bool gearboxOn = true;              // the plugin starts on; its notices switch it
+    std::vector<std::string> subtitles; // shown in this frame, as the player reads them
+    unsigned engineOffs = 0;
+    std::vector<std::uint32_t> waits; // in ms, every wait longer than 0
+};
+
+struct DrivePlot {
+    std::vector<PlotFrame> frames; // frame 1 first
+};
+
+// A new frame begins, with the speed its scenario line gives; what it carries
+// over (cap, gear, on or off) comes from the frame before.
+void plotBeginFrame(DrivePlot &plot, float scenarioSpeed);
+// Takes the next line of the trace, without its line feed.
+void plotTraceLine(DrivePlot &plot, const std::string &line);
+// The picture, titled `title` (the scenario's name).
+std::string drivePlotSvg(const DrivePlot &plot, const std::string &title);

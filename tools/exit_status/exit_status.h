@@ -1,0 +1,34 @@
+// How korvane-sim and korvane-keys end, and how they say why: one rule for
+// both programs, and one way of wording each kind of failure.
+//
+//   0  done
+//   1  a file that could not be used (named, with the system's reason)
+//   2  a bad command line, or a malformed scenario (named by file and line)
+#pragma once
+
+#include <string>
+
+inline constexpr int exitDone = 0;
+inline constexpr int exitUnusableFile = 1;
+inline constexpr int exitBadCommandLine = 2;
+
+// The system's wording of the errno value `error`; "unknown error" for 0, so
+// that a message always has a reason.
+std::string systemReason(int error);
+
+// "PROGRAM: cannot ACTION 'PATH': REASON" on standard error, after whatever
+// standard output holds so far. Returns exitUnusableFile.
+int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
+                       const std::string &reason);
+
+// "PROGRAM: MESSAGE" on standard error, for a file that could not be used
+// when the code that met the failure has worded it already ("cannot load
+// plugin 'PATH': REASON"). Returns exitUnusableFile.
+int reportUnusable(const char *program, const std::string &message);
+
+// "PROGRAM: MESSAGE" and the usage on standard error. Returns exitBadCommandLine.
+int reportBadCommandLine(const char *program, const std::string &message, const char *usage);
+
+// "PROGRAM: PATH:LINE: PROBLEM" on standard error, for a file whose contents do
+// not follow its format; `where` is "LINE: PROBLEM". Returns exitBadCommandLine.
+int reportMalformedFile(const char *program, const std::string &path, const std::string &where);
