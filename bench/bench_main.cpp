@@ -9,7 +9,7 @@
 #include "bench/answering_host.h"
 #include "config/key_file.h"
 #include "transmission/gearbox.h"
-#include "transmission/transmission_state.h"
+#include "transmission/transmission_tick.h"
 
 #include <benchmark/benchmark.h>
 

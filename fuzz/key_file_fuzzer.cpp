@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,12 +42,11 @@ void requireSame(const char *what, const KeyBindings &expected, const KeyBinding
     std::abort();
 }
 
-KeyBindings readInChunks(const std::string &content, std::uint8_t header) {
+void feedInChunks(KeyFileScan &scan, KeyBindings &bindings, const std::string &content,
+                  std::uint8_t header) {
     const std::size_t largest = std::size_t{1} << (header & 7u);
     // A linear congruential generator seeded by the header: cheap and reproducible.
     std::uint32_t random = header * 2654435761u + 1u;
-    KeyFileScan scan;
-    KeyBindings bindings = startingBindings();
     for (std::size_t at = 0; at < content.size();) {
         random = random * 1664525u + 1013904223u;
         const std::size_t size = std::min(content.size() - at, 1 + (random >> 8) % largest);
@@ -54,7 +54,46 @@ KeyBindings readInChunks(const std::string &content, std::uint8_t header) {
         at += size;
     }
     finishKeyFile(scan, bindings);
+}
+
+KeyBindings readInChunks(const std::string &content, std::uint8_t header) {
+    KeyFileScan scan;
+    KeyBindings bindings = startingBindings();
+    feedInChunks(scan, bindings, content, header);
     return bindings;
+}
+
+std::string describe(const KeyLineReport &report) {
+    std::string text = "line " + std::to_string(report.number) + ": length " +
+                       std::to_string(report.length) + ", name " + std::to_string(report.name) +
+                       ", names at";
+    for (const std::uint64_t at : report.nameAt)
+        text += " " + (at == notFound ? std::string("-") : std::to_string(at));
+    text += std::string(", value text ") + (report.valueAfterEquals ? "after =" : "whole line") +
+            " from " + std::to_string(report.valueStart) + ", number " +
+            std::to_string(report.numberStart) + " to " + std::to_string(report.numberEnd) +
+            ", outcome " + std::to_string(static_cast<int>(report.outcome));
+    if (report.outcome == KeyLineReport::Value::Number)
+        text += ", value " + std::to_string(report.value);
+    return text + (report.endedByCtrlZ ? ", ended by 0x1A" : "");
+}
+
+// Every line's report, fed in the chunks the header picks, against the
+// reference's reports of the same lines.
+void requireSameReports(const std::string &content, std::uint8_t header) {
+    std::vector<KeyLineReport> seen;
+    KeyFileScan scan;
+    collectLineReports(scan, seen);
+    KeyBindings bindings;
+    feedInChunks(scan, bindings, content, header);
+    const std::vector<KeyLineReport> expected = referenceLineReports(content);
+    std::string expectedText, seenText;
+    for (const KeyLineReport &report : expected) expectedText += describe(report) + "\n";
+    for (const KeyLineReport &report : seen) seenText += describe(report) + "\n";
+    if (expectedText == seenText) return;
+    std::fprintf(stderr, "line reports differ from the reference:\nreference:\n%sstreaming:\n%s",
+                 expectedText.c_str(), seenText.c_str());
+    std::abort();
 }
 
 } // namespace
@@ -75,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     scanKeyFileBytes(scan, whole, content.data(), content.size());
     finishKeyFile(scan, whole);
     requireSame("the whole content in one call", expected, whole);
+
+    requireSameReports(content, header);
 
     std::istringstream stream(content);
     KeyBindings fromStream = startingBindings();

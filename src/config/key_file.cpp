@@ -1,6 +1,5 @@
 #include "config/key_file.h"
 
-#include <cstring>
 #include <fstream>
 #include <istream>
 
@@ -9,10 +8,14 @@ void scanNumberByte(NumberScan &scan, unsigned char byte) {
     const bool digit = byte >= '0' && byte <= '9';
     switch (scan.phase) {
     case Phase::LeadingSpace:
-        if (byte == ' ' || (byte >= '\t' && byte <= '\r')) return;
+        if (isValueSpace(byte)) {
+            ++scan.spaces;
+            return;
+        }
         if (byte == '+' || byte == '-') {
             scan.negative = byte == '-';
             scan.phase = Phase::AfterSign;
+            ++scan.taken;
             return;
         }
         break;
@@ -26,6 +29,7 @@ void scanNumberByte(NumberScan &scan, unsigned char byte) {
     }
     scan.phase = Phase::Digits;
     scan.sawDigit = true;
+    ++scan.taken;
     if (!scan.outOfRange) {
         scan.magnitude = scan.magnitude * 10 + (byte - '0');
         scan.outOfRange = scan.magnitude > 2147483648;
@@ -41,70 +45,63 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
 
 namespace {
 
-constexpr std::size_t nameLength(const char *name) {
-    std::size_t length = 0;
-    while (name[length] != '\0') ++length;
-    return length;
-}
-
-// For each byte, the names (one bit each, by index) that end in it: only
-// those can be completed by that byte, and most bytes complete none. Each
-// name is kept packed as the line's last bytes would hold it, so that a match
-// is two masked compares.
-struct NameTable {
-    std::uint8_t endsIn[256] = {};
-    std::uint64_t recentBits[keyNameCount] = {}, recentMask[keyNameCount] = {};
-    std::uint64_t earlierBits[keyNameCount] = {}, earlierMask[keyNameCount] = {};
-    constexpr NameTable() {
+// For each byte, the names whose last byte it is: only those can end at
+// that byte, and most bytes end none.
+struct NameEnds {
+    std::uint8_t count[256] = {};
+    std::uint8_t names[256][keyNameCount] = {}; // indexes into keyNames, in table order
+    std::size_t length[keyNameCount] = {};
+    constexpr NameEnds() {
         for (std::size_t i = 0; i < keyNameCount; ++i) {
             const char *name = keyNames[i].name;
-            const std::size_t length = nameLength(name);
-            endsIn[static_cast<unsigned char>(name[length - 1])] |=
-                static_cast<std::uint8_t>(1u << i);
-            for (std::size_t back = 0; back < length; ++back) {
-                const std::uint64_t byte = static_cast<unsigned char>(name[length - 1 - back]);
-                const std::size_t shift = 8 * (back % 8);
-                if (back < 8) {
-                    recentBits[i] |= byte << shift;
-                    recentMask[i] |= std::uint64_t{0xFF} << shift;
-                } else {
-                    earlierBits[i] |= byte << shift;
-                    earlierMask[i] |= std::uint64_t{0xFF} << shift;
-                }
-            }
+            length[i] = keyNameLength(name);
+            const auto last = static_cast<unsigned char>(name[length[i] - 1]);
+            names[last][count[last]++] = static_cast<std::uint8_t>(i);
         }
     }
 };
-constexpr NameTable names;
-static_assert(keyNameCount <= 8, "one bit per name");
+constexpr NameEnds nameEnds;
 
-constexpr bool fitsTheTail() {
-    for (const KeyName &key : keyNames)
-        if (nameLength(key.name) > 16) return false;
+// Whether the line so far ends with key name `i`.
+bool tailEndsWithName(const LineTail &tail, std::size_t i) {
+    const std::size_t length = nameEnds.length[i];
+    const char *end = tailEnd(tail, length);
+    if (end == nullptr) return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (end[k] != keyNames[i].name[k]) return false;
     return true;
 }
-static_assert(fitsTheTail(), "every name fits the line's last 16 bytes");
 
-void noteNameEndingHere(KeyFileScan &scan, unsigned mask) {
-    // Only names earlier in the table than the one already found can matter.
-    for (std::size_t i = 0; i < scan.firstName; ++i) {
-        if ((mask & (1u << i)) != 0 && (scan.recent & names.recentMask[i]) == names.recentBits[i] &&
-            (scan.earlier & names.earlierMask[i]) == names.earlierBits[i]) {
-            scan.firstName = i;
-            return;
-        }
+void noteNamesEndingHere(KeyFileScan &scan, unsigned char byte) {
+    for (std::size_t c = 0; c < nameEnds.count[byte]; ++c) {
+        const std::size_t i = nameEnds.names[byte][c];
+        // Without an observer only the name that binds matters: none after
+        // the one already found can change it.
+        if (i > scan.firstName && scan.observer == nullptr) return;
+        if (scan.nameAt[i] != notFound || !tailEndsWithName(scan.tail, i)) continue;
+        scan.nameAt[i] = scan.tail.count - nameEnds.length[i];
+        if (i < scan.firstName) scan.firstName = i;
     }
+}
+
+KeyLineReport::Value outcomeOf(const NumberScan &number, std::int32_t &value) {
+    using Value = KeyLineReport::Value;
+    if (scannedNumber(number, value)) return Value::Number;
+    if (number.sawDigit) return Value::OutOfRange;
+    return number.phase == NumberScan::Phase::LeadingSpace ? Value::NoValueText : Value::NoDigit;
 }
 
 void reportLine(const KeyFileScan &scan, const NumberScan &number) {
     KeyLineReport report;
     report.number = scan.linesEnded;
+    report.length = scan.tail.count;
     report.name = scan.firstName;
+    report.nameAt = scan.nameAt;
     report.valueAfterEquals = scan.sawEquals;
-    if (scannedNumber(number, report.value))
-        report.outcome = KeyLineReport::Value::Number;
-    else if (number.sawDigit)
-        report.outcome = KeyLineReport::Value::OutOfRange;
+    report.valueStart = scan.sawEquals ? scan.equalsAt + 1 : 0;
+    report.outcome = outcomeOf(number, report.value);
+    report.numberStart = report.valueStart + number.spaces;
+    report.numberEnd = report.numberStart + (number.sawDigit ? number.taken : 0);
     report.endedByCtrlZ = scan.fileEnded;
     scan.observer(scan.observerContext, report);
 }
@@ -128,18 +125,17 @@ void endLine(KeyFileScan &scan, KeyBindings &bindings) {
 
 void scanLineByte(KeyFileScan &scan, char byte) {
     const auto unsignedByte = static_cast<unsigned char>(byte);
-    scan.lineHasBytes = true;
+    addTailByte(scan.tail, byte);
+    if (nameEnds.count[unsignedByte] != 0) noteNamesEndingHere(scan, unsignedByte);
 
-    scan.earlier = (scan.earlier << 8) | (scan.recent >> 56);
-    scan.recent = (scan.recent << 8) | unsignedByte;
-    if (const unsigned mask = names.endsIn[unsignedByte]; mask != 0) noteNameEndingHere(scan, mask);
-
-    if (scan.sawEquals)
+    if (scan.sawEquals) {
         scanNumberByte(scan.afterEquals, unsignedByte);
-    else if (byte == '=')
+    } else if (byte == '=') {
         scan.sawEquals = true;
-    else
+        scan.equalsAt = scan.tail.count - 1;
+    } else {
         scanNumberByte(scan.fromLineStart, unsignedByte);
+    }
 }
 
 } // namespace
@@ -160,21 +156,34 @@ void scanKeyFileBytes(KeyFileScan &scan, KeyBindings &bindings, const char *byte
 }
 
 void finishKeyFile(KeyFileScan &scan, KeyBindings &bindings) {
-    if (scan.lineHasBytes) endLine(scan, bindings);
+    if (scan.tail.count > 0) endLine(scan, bindings);
+}
+
+std::size_t readKeyFileChunk(std::istream &in, char *buffer, std::size_t size) {
+    // peek makes the stream buffer read the file once, and readsome then
+    // takes only what that read delivered. A failing read surfaces inside
+    // peek (the stream catches it and sets its bad flag), so nothing it
+    // delivered before is lost, as istream::read could lose a whole chunk.
+    if (size == 0 ||
+        std::istream::traits_type::eq_int_type(in.peek(), std::istream::traits_type::eof()))
+        return 0;
+    const std::streamsize got = in.readsome(buffer, static_cast<std::streamsize>(size));
+    if (got > 0) return static_cast<std::size_t>(got);
+    // A stream buffer that keeps no buffer of its own: one byte at a time.
+    buffer[0] = static_cast<char>(in.get());
+    return in ? 1 : 0;
 }
 
 void readKeyBindings(std::istream &in, KeyBindings &bindings) {
-    // istream::read, not the buffer's sgetn: a read error (a directory, a
-    // failing disk) then only sets the stream's bad flag instead of throwing.
     KeyFileScan scan;
     char buffer[4096];
-    while (!scan.fileEnded && in) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        scanKeyFileBytes(scan, bindings, buffer, static_cast<std::size_t>(got));
+    while (!scan.fileEnded) {
+        const std::size_t got = readKeyFileChunk(in, buffer, sizeof buffer);
+        if (got == 0) break;
+        scanKeyFileBytes(scan, bindings, buffer, got);
     }
-    finishKeyFile(scan, bindings);
+    // A line cut short by a read error is not known to be whole.
+    if (!in.bad()) finishKeyFile(scan, bindings);
 }
 
 bool readKeyFile(const char *path, KeyBindings &bindings) {

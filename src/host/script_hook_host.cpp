@@ -3,6 +3,7 @@
 #include "host/host_primitives.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -20,6 +21,7 @@ enum class GameOperation {
     BeginSubtitle,
     AddSubtitleText,
     EndSubtitle,
+    Count, // not an operation: how many there are
 };
 
 constexpr UINT64 gameOperationHash[] = {
@@ -35,8 +37,7 @@ constexpr UINT64 gameOperationHash[] = {
     0x6C188BE134E074AA, // addSubtitleText
     0x9D77056A530643F6, // endSubtitle
 };
-static_assert(sizeof gameOperationHash / sizeof *gameOperationHash ==
-                  static_cast<std::size_t>(GameOperation::EndSubtitle) + 1,
+static_assert(std::size(gameOperationHash) == static_cast<std::size_t>(GameOperation::Count),
               "one hash per game operation");
 
 // Every argument travels in the low half of a zeroed 64-bit slot; integers are

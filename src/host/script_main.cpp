@@ -4,7 +4,7 @@
 #include "config/key_file.h"
 #include "config/startup_probe.h"
 #include "host/script_hook_host.h"
-#include "transmission/transmission_state.h"
+#include "transmission/transmission_tick.h"
 
 namespace {
 

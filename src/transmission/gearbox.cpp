@@ -1,24 +1,16 @@
 #include "transmission/gearbox.h"
 
+#include "transmission/game_codes.h"
+
 namespace {
-
-struct GearKey {
-    std::int32_t KeyBindings::*field;
-    Gear gear;
-};
-
-// Polled in this order; the first key found down with the clutch held wins.
-constexpr GearKey gearKeys[] = {
-    {&KeyBindings::FirstGear, Gear::First},
-    {&KeyBindings::SecondGear, Gear::Second},
-    {&KeyBindings::ThirdGear, Gear::Third},
-    {&KeyBindings::FourthGear, Gear::Fourth},
-};
 
 const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)]; }
 
 void takeGearKey(GameHost &host, const KeyBindings &keys, TransmissionState &state) {
-    for (const GearKey &key : gearKeys) {
+    // The gear keys in the key table's order: the first found down with the
+    // clutch held wins.
+    for (const KeyName &key : keyNames) {
+        if (key.role != KeyRole::Gear) continue;
         if (host.isKeyDown(keys.*key.field) && state.clutchHeld) {
             state.gear = key.gear;
             host.scriptWait(gearSelectionWait);
@@ -32,7 +24,7 @@ void stallEngine(GameHost &host) { host.setVehicleEngineOn(host.playerVehicle(),
 } // namespace
 
 bool accelerateRequested(GameHost &host) {
-    return host.isControlJustPressed(accelerateInputGroup, accelerateControl) != 0 ||
+    return host.isControlJustPressed(padInputGroup, accelerateControl) != 0 ||
            host.isKeyDown(accelerateKey);
 }
 

@@ -9,6 +9,11 @@
 #include "transmission/transmission_state.h"
 
 #include <cstdint>
+#include <iterator>
+
+// The cap of the top gear, and of every pass while the transmission is off;
+// the game takes it as no cap at all.
+inline constexpr float uncappedSpeed = 9999.0f;
 
 struct GearLimits {
     const char *notice;
@@ -24,11 +29,9 @@ inline constexpr GearLimits gearLimits[] = {
     {"Gear: 3", 46.0f, true, 22.0f},
     {"Gear: 4", uncappedSpeed, true, 43.0f},
 };
+static_assert(std::size(gearLimits) == gearCount, "one row of gearLimits per Gear");
 
 inline constexpr std::uint32_t gearSelectionWait = 75; // ms, after every selection
-inline constexpr std::int32_t accelerateInputGroup = 2;
-inline constexpr std::int32_t accelerateControl = 208;
-inline constexpr std::int32_t accelerateKey = 0x57; // W
 
 void gearboxTick(GameHost &host, const KeyBindings &keys, TransmissionState &state);
 

@@ -9,7 +9,7 @@ command -v run-clang-tidy >/dev/null || { echo "needs clang-tidy (bash scripts/s
   { echo "no $build_dir/compile_commands.json: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2; exit 1; }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" "$source_dir/(src|sim|tests|fuzz|bench)/" >"$log" 2>&1 ||
+if ! run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" "$source_dir/(src|sim|tools|tests|fuzz|bench)/" >"$log" 2>&1 ||
   grep -qE '(warning|error):' "$log"; then
   grep -E -A3 '(warning|error):' "$log" >&2 || cat "$log" >&2
   exit 1

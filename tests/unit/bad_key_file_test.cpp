@@ -3,6 +3,7 @@
 // read from a real file, as the plugin reads it; none may crash, and the
 // bindings must be what the line rules give. (Memory is measured by the
 // benchmarks, not here.)
+#include "bindings_text.h"
 #include "config/key_file.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Distinct, nonzero starting values, so that "left unchanged" shows.
-KeyBindings unchanged() { return {1001, 1002, 1003, 1004, 1005, 1006, 1007}; }
-
-std::string text(const KeyBindings &b) {
-    std::string out;
-    for (const KeyName &key : keyNames)
-        out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
-    return out;
-}
 
 // A fresh folder in the system's temporary folder, removed with everything in it.
 struct TempFolder {

@@ -1,3 +1,4 @@
+#include "bindings_text.h"
 #include "config/key_file.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ KeyBindings readByteByByte(const std::string &content) {
     for (char byte : content) scanKeyFileBytes(scan, bindings, &byte, 1);
     finishKeyFile(scan, bindings);
     return bindings;
-}
-
-std::string text(const KeyBindings &b) {
-    std::string out;
-    for (const KeyName &key : keyNames)
-        out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
-    return out;
 }
 
 TEST(KeyFile, WorkedExampleOfElevenLines) {
@@ -181,10 +175,7 @@ TEST(KeyFile, LongLinesAndNamesAcrossTheReadBuffer) {
 std::vector<KeyLineReport> reports(const std::string &content, std::size_t chunk) {
     std::vector<KeyLineReport> seen;
     KeyFileScan scan;
-    scan.observer = [](void *context, const KeyLineReport &report) {
-        static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
-    };
-    scan.observerContext = &seen;
+    collectLineReports(scan, seen);
     KeyBindings bindings;
     for (std::size_t at = 0; at < content.size(); at += chunk)
         scanKeyFileBytes(scan, bindings, content.data() + at, std::min(chunk, content.size() - at));
@@ -192,8 +183,19 @@ std::vector<KeyLineReport> reports(const std::string &content, std::size_t chunk
     return seen;
 }
 
-// Each line's report, as the key file doctor receives it: the name the line
-// selected, where its value text began, how that text parsed.
+// The names a report found, in table order, each with where it begins.
+std::string namesFound(const KeyLineReport &report) {
+    std::string text;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (report.nameAt[i] != notFound)
+            text += std::string(text.empty() ? "" : " ") + keyNames[i].name + "@" +
+                    std::to_string(report.nameAt[i]);
+    return text;
+}
+
+// Each line's report, as the key file doctor receives it: the names the line
+// holds and the one that binds, where its value text and its number lie, how
+// that text parsed.
 TEST(KeyFile, ReportsWhatItDidWithEachLine) {
     using Value = KeyLineReport::Value;
     constexpr std::size_t none = keyNameCount;
@@ -206,35 +208,54 @@ TEST(KeyFile, ReportsWhatItDidWithEachLine) {
                              "FirstGear=51 Clutch=20\n"
                              "16 SecondGear\n"
                              "FourthGear=99999999999\r\n"
+                             "Clutch=  \t\n"
+                             "Clutch=- 5\n"
+                             "FourthGearUpShift=+8x\n"
                              "DownShift=-3\x1a"
                              "Clutch=1\n";
     const struct {
         std::size_t name;
+        const char *names;
+        std::uint64_t length;
         bool afterEquals;
+        std::uint64_t valueStart, numberStart, numberEnd;
         Value outcome;
         std::int32_t value;
         bool ctrlZ;
     } expected[] = {
-        {none, false, Value::NoNumber, 0, false}, // [Keys]
-        {2, true, Value::Number, 16, false},      {5, true, Value::Number, 0, false},
-        {0, true, Value::NoNumber, 0, false},     {none, false, Value::NoNumber, 0, false}, // empty
-        {none, true, Value::Number, 17, false}, // clutch=17: parsed, but no name selects a field
-        {2, true, Value::Number, 51, false},      {4, false, Value::Number, 16, false},
-        {6, true, Value::OutOfRange, 0, false},   {1, true, Value::Number, -3, true},
+        {none, "", 6, false, 0, 0, 0, Value::NoDigit, 0, false},           // [Keys]
+        {2, "Clutch@0", 11, true, 8, 9, 11, Value::Number, 16, false},     // Clutch = 16
+        {5, "ThirdGear@0", 14, true, 10, 10, 11, Value::Number, 0, false}, // ThirdGear=0x33
+        {0, "UpShift@0", 10, true, 8, 8, 8, Value::NoDigit, 0, false},     // UpShift=up
+        {none, "", 0, false, 0, 0, 0, Value::NoValueText, 0, false},       // empty
+        {none, "", 9, true, 7, 7, 9, Value::Number, 17, false},            // clutch=17: no name
+        {2, "Clutch@13 FirstGear@0", 22, true, 10, 10, 12, Value::Number, 51, false},
+        {4, "SecondGear@3", 13, false, 0, 0, 2, Value::Number, 16, false},      // 16 SecondGear
+        {6, "FourthGear@0", 23, true, 11, 11, 22, Value::OutOfRange, 0, false}, // CR counts
+        {2, "Clutch@0", 10, true, 7, 10, 10, Value::NoValueText, 0, false},     // Clutch=  \t
+        {2, "Clutch@0", 10, true, 7, 7, 7, Value::NoDigit, 0, false},           // Clutch=- 5
+        {0, "UpShift@10 FourthGear@0", 21, true, 18, 18, 20, Value::Number, 8, false},
+        {1, "DownShift@0", 12, true, 10, 10, 12, Value::Number, -3, true}, // then 0x1A
     };
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, file.size()}) {
         const std::vector<KeyLineReport> seen = reports(file, chunk);
         ASSERT_EQ(seen.size(), std::size(expected)) << chunk;
         for (std::size_t i = 0; i < seen.size(); ++i) {
             SCOPED_TRACE("line " + std::to_string(i + 1) + ", chunk " + std::to_string(chunk));
+            const auto &want = expected[i];
             EXPECT_EQ(seen[i].number, i + 1);
-            EXPECT_EQ(seen[i].name, expected[i].name);
-            EXPECT_EQ(seen[i].valueAfterEquals, expected[i].afterEquals);
-            EXPECT_EQ(seen[i].outcome, expected[i].outcome);
-            if (expected[i].outcome == Value::Number) {
-                EXPECT_EQ(seen[i].value, expected[i].value);
+            EXPECT_EQ(seen[i].name, want.name);
+            EXPECT_EQ(namesFound(seen[i]), want.names);
+            EXPECT_EQ(seen[i].length, want.length);
+            EXPECT_EQ(seen[i].valueAfterEquals, want.afterEquals);
+            EXPECT_EQ(seen[i].valueStart, want.valueStart);
+            EXPECT_EQ(seen[i].numberStart, want.numberStart);
+            EXPECT_EQ(seen[i].numberEnd, want.numberEnd);
+            EXPECT_EQ(seen[i].outcome, want.outcome);
+            if (want.outcome == Value::Number) {
+                EXPECT_EQ(seen[i].value, want.value);
             }
-            EXPECT_EQ(seen[i].endedByCtrlZ, expected[i].ctrlZ);
+            EXPECT_EQ(seen[i].endedByCtrlZ, want.ctrlZ);
         }
     }
     // A last line without a line feed is reported; an empty file reports nothing,

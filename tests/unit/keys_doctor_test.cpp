@@ -105,22 +105,25 @@ TEST(KeysDoctor, PassesTheShippedSample) {
 // The sample's notes must bind nothing: exactly its five key lines name a
 // key, and each of them is the one in force.
 TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
-    std::vector<KeyLineReport> named;
+    std::vector<KeyLineReport> reports;
     KeyFileScan scan;
-    scan.observer = [](void *context, const KeyLineReport &report) {
-        if (report.name < keyNameCount)
-            static_cast<std::vector<KeyLineReport> *>(context)->push_back(report);
-    };
-    scan.observerContext = &named;
+    collectLineReports(scan, reports);
     KeyBindings bindings;
     const std::string content = fileText(KORVANE_SOURCE_DIR "/dist/Korvaneconfig.ini");
     scanKeyFileBytes(scan, bindings, content.data(), content.size());
     finishKeyFile(scan, bindings);
-    ASSERT_EQ(named.size(), 5u);
+    std::vector<KeyLineReport> named;
+    for (const KeyLineReport &report : reports)
+        if (report.name < keyNameCount) named.push_back(report);
+    // Clutch, then the gears in the key table's order.
+    std::vector<std::size_t> usedKeys;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (keyNames[i].role != KeyRole::UnusedShift) usedKeys.push_back(i);
+    ASSERT_EQ(named.size(), usedKeys.size());
     const std::int32_t codes[] = {16, 49, 50, 51, 52};
+    ASSERT_EQ(named.size(), std::size(codes));
     for (std::size_t i = 0; i < named.size(); ++i) {
-        EXPECT_EQ(named[i].name, i + 2)
-            << "line " << named[i].number; // Clutch, then the gears in order
+        EXPECT_EQ(named[i].name, usedKeys[i]) << "line " << named[i].number;
         EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
         EXPECT_EQ(named[i].value, codes[i]);
     }

@@ -1,5 +1,6 @@
 #include "recording_host.h"
-#include "transmission/transmission_state.h"
+#include "transmission/transmission_switch.h"
+#include "transmission/transmission_tick.h"
 
 #include <gtest/gtest.h>
 

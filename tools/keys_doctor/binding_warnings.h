@@ -4,13 +4,11 @@
 #pragma once
 
 #include "config/key_bindings.h"
+#include "transmission/game_codes.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-inline constexpr std::int32_t accelerateKey = 0x57; // W
-inline constexpr std::int32_t switchKey = 0x27;     // Right arrow
 
 // A key code as "16 (Shift)".
 std::string keyCodeText(std::int32_t code);
@@ -18,6 +16,6 @@ std::string keyCodeText(std::int32_t code);
 // True when the clutch and all four gear keys hold a nonzero code.
 bool clutchAndGearsBound(const KeyBindings &bindings);
 
-// One sentence each, in a fixed order: unbound keys, codes outside 1 to 254,
+// One sentence each, in a fixed order: unbound keys, codes that name no key,
 // W and the Right arrow, then shared codes.
 std::vector<std::string> bindingWarnings(const KeyBindings &bindings);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t shownLineLimit = 100;
 constexpr std::size_t shownValueLimit = 40;
-constexpr std::size_t firstUsedName = 2; // keyNames before Clutch are read but unused
 constexpr std::size_t encodingSample = 64;
 
 enum class LineKind {
@@ -31,7 +30,9 @@ enum class LineKind {
 struct LineEvent {
     LineKind kind;
     std::uint64_t number;
-    const KeyLineReport *report; // for Read lines
+    // For Read lines, the reader's report; for PastEnd lines, what the
+    // reader would have found in the line, for its names alone.
+    const KeyLineReport *report;
     const LineView &view;
     std::uint64_t endLine; // for PastEnd lines: the line whose 0x1A ended the file
 };
@@ -52,23 +53,35 @@ void keepReport(void *context, const KeyLineReport &report) {
 // Feeds the file to the plugin's reader one byte at a time, so that each
 // line's report arrives together with the doctor's view of the same line.
 // Past a 0x1A byte the reader reads nothing more; the doctor still counts
-// the lines that follow, to say that they are not read.
+// the lines that follow, to say that they are not read, and has a reader of
+// their own find the names they hold.
 Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
     Walk walk;
     std::optional<KeyLineReport> report;
     KeyFileScan scan;
     scan.observer = keepReport;
     scan.observerContext = &report;
+    std::optional<KeyLineReport> pastEndReport;
+    KeyFileScan pastEndScan;
+    pastEndScan.observer = keepReport;
+    pastEndScan.observerContext = &pastEndReport;
+    KeyBindings pastEndBindings; // never used: those lines bind nothing
     LineView view;
     std::uint64_t endLine = 0;
     std::uint64_t number = 0;
     bool restOfEndLine = false;
+    const auto pastEndLine = [&] {
+        finishKeyFile(pastEndScan, pastEndBindings);
+        onLine({LineKind::PastEnd, ++number, pastEndReport ? &*pastEndReport : nullptr, view,
+                endLine});
+        pastEndReport.reset();
+        clearLineView(view);
+    };
     char buffer[4096];
     for (;;) {
-        in.read(buffer, sizeof buffer);
-        const std::streamsize got = in.gcount();
-        if (got <= 0) break;
-        for (std::streamsize i = 0; i < got; ++i) {
+        const std::size_t got = readKeyFileChunk(in, buffer, sizeof buffer);
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got; ++i) {
             const char byte = buffer[i];
             if (walk.start.size() < encodingSample) walk.start += byte;
             if (!scan.fileEnded) {
@@ -91,9 +104,12 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
                 restOfEndLine = byte != '\n';
             } else if (byte != '\n') {
                 addLineByte(view, byte);
+                // A further 0x1A is one more byte of the line here, and a
+                // NUL likewise ends no name and begins none.
+                const char seen = byte == '\x1a' ? '\0' : byte;
+                scanKeyFileBytes(pastEndScan, pastEndBindings, &seen, 1);
             } else {
-                onLine({LineKind::PastEnd, ++number, nullptr, view, endLine});
-                clearLineView(view);
+                pastEndLine();
             }
         }
     }
@@ -103,7 +119,7 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
         finishKeyFile(scan, walk.bindings);
         if (report) onLine({LineKind::Read, report->number, &*report, view, 0});
     } else if (!restOfEndLine && view.length > 0) {
-        onLine({LineKind::PastEnd, ++number, nullptr, view, endLine});
+        pastEndLine();
     }
     return walk;
 }
@@ -123,9 +139,6 @@ bool looksLikeUtf16(const std::string &start) {
     return (most(oddNuls) && few(evenNuls)) || (most(evenNuls) && few(oddNuls));
 }
 
-bool isSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
-bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
-
 // The value text as the reader took it: after the line's first "=", or the
 // whole line. `complete` is false when part of it lies past the held bytes.
 std::string valueText(const KeyLineReport &report, const LineView &view, bool &complete) {
@@ -141,46 +154,46 @@ std::string quoted(const std::string &bytes, bool complete, std::size_t limit) {
     return "\"" + shownText(bytes, complete, limit) + "\"";
 }
 
-std::string whyNoNumber(const KeyLineReport &report, std::string value, bool complete) {
-    // The CR of a CR LF line end, which text mode on Windows never shows.
-    if (complete && !value.empty() && value.back() == '\r') value.pop_back();
-    const bool blank = complete && value.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+// Why a value text that the reader found no number in gives none.
+std::string whyNoNumber(const KeyLineReport &report, const LineView &view, const std::string &value,
+                        bool complete) {
     if (!report.valueAfterEquals)
         return "the line has no \"=\", so its value text is the whole line, and that does not "
                "begin with a number";
-    if (blank && value.empty()) return "the value text after the \"=\" is empty";
-    if (blank) return "the value text after the \"=\" holds only spaces";
+    if (report.outcome == KeyLineReport::Value::NoValueText) {
+        // The CR of a CR LF line end, which text mode on Windows never shows.
+        const bool empty =
+            view.valueLength == 0 || (view.valueLength == 1 && view.valueHeld[0] == '\r');
+        return empty ? "the value text after the \"=\" is empty"
+                     : "the value text after the \"=\" holds only spaces";
+    }
     return "the value text " + quoted(value, complete, shownValueLimit) +
            " does not begin with a number";
 }
 
-// Where the number of a value text that parsed begins and ends, to show
-// people what the reader took and what it ignored.
-struct NumberSpan {
-    std::size_t start = 0;
-    std::size_t end = 0;
-};
-
-NumberSpan numberSpan(const std::string &value) {
-    NumberSpan span;
-    std::size_t at = 0;
-    while (at < value.size() && isSpace(value[at])) ++at;
-    span.start = at;
-    if (at < value.size() && (value[at] == '+' || value[at] == '-')) ++at;
-    while (at < value.size() && isDigit(value[at])) ++at;
-    span.end = at;
-    return span;
+// Where the reader's number begins and ends in the value text as held.
+std::size_t inValue(const KeyLineReport &report, std::uint64_t offset, const std::string &value) {
+    return static_cast<std::size_t>(
+        std::min<std::uint64_t>(offset - report.valueStart, value.size()));
 }
 
 // What follows the number, if anything other than spaces does.
-std::string afterNumberNote(const std::string &value, bool complete) {
-    const NumberSpan span = numberSpan(value);
-    const std::size_t rest = value.find_first_not_of(" \t\n\v\f\r", span.end);
-    if (rest == std::string::npos) return complete ? "" : "; the rest of the line is ignored";
-    if (rest == span.end)
+std::string afterNumberNote(const KeyLineReport &report, const std::string &value, bool complete) {
+    const std::size_t end = inValue(report, report.numberEnd, value);
+    std::size_t rest = end;
+    while (rest < value.size() && isValueSpace(static_cast<unsigned char>(value[rest]))) ++rest;
+    if (rest == value.size()) return complete ? "" : "; the rest of the line is ignored";
+    if (rest == end)
         return "; the number ends at the " + quoted(std::string(1, value[rest]), true, 4) +
                " and the rest is ignored";
     return "; the rest of the line after the number is ignored";
+}
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 // For a value such as 0x33, which the reader reads as 0: where its digits
@@ -188,10 +201,9 @@ std::string afterNumberNote(const std::string &value, bool complete) {
 std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) {
     bool complete = false;
     const std::string value = valueText(report, view, complete);
-    const NumberSpan span = numberSpan(value);
-    const std::size_t numberStart = span.start;
-    const std::size_t at = span.end;
-    if (at >= value.size() || isSpace(value[at])) return {};
+    const std::size_t numberStart = inValue(report, report.numberStart, value);
+    const std::size_t at = inValue(report, report.numberEnd, value);
+    if (at >= value.size() || isValueSpace(static_cast<unsigned char>(value[at]))) return {};
     const char *name = keyNames[report.name].name;
     std::string text = "line " + std::to_string(report.number) + ": " + name +
                        " becomes 0, no key: " + "the number in " +
@@ -202,11 +214,7 @@ std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) 
         unsigned long hex = 0;
         std::size_t digits = 0;
         for (std::size_t k = numberStart + 2; k < value.size() && digits < 8; ++k, ++digits) {
-            const char c = value[k];
-            const int nibble = isDigit(c)               ? c - '0'
-                               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                        : -1;
+            const int nibble = hexDigitValue(value[k]);
             if (nibble < 0) break;
             hex = hex * 16 + static_cast<unsigned long>(nibble);
         }
@@ -228,10 +236,10 @@ void noteSetter(Facts &facts, const LineEvent &event) {
 }
 
 // The key names in the line, but `except`, as "A", "A and B", "A, B and C".
-std::string namesInLine(const LineView &view, std::size_t except) {
+std::string namesInLine(const KeyLineReport &report, std::size_t except) {
     std::vector<const char *> names;
     for (std::size_t i = 0; i < keyNameCount; ++i)
-        if (i != except && (view.names & (1u << i)) != 0) names.push_back(keyNames[i].name);
+        if (i != except && report.nameAt[i] != notFound) names.push_back(keyNames[i].name);
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
@@ -272,25 +280,27 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
         if (facts.lastSetter[report.name] != report.number)
             text += ", but a later line overrides it (line " +
                     std::to_string(facts.lastSetter[report.name]) + " sets " + name + " last)";
-        text += afterNumberNote(value, complete);
+        text += afterNumberNote(report, value, complete);
         if (!report.valueAfterEquals)
             text += "; the line has no \"=\", so the number is read from its start";
         break;
-    case KeyLineReport::Value::NoNumber:
-        text = "names " + name + ", but " + whyNoNumber(report, value, complete) + ": no effect";
+    case KeyLineReport::Value::NoValueText:
+    case KeyLineReport::Value::NoDigit:
+        text =
+            "names " + name + ", but " + whyNoNumber(report, view, value, complete) + ": no effect";
         break;
     case KeyLineReport::Value::OutOfRange:
         text = "names " + name + ", but the number in " + quoted(value, complete, shownValueLimit) +
                " is outside -2147483648 to 2147483647: no effect";
         break;
     }
-    if (const std::string others = namesInLine(view, report.name); !others.empty())
+    if (const std::string others = namesInLine(report, report.name); !others.empty())
         text += "; the line also names " + others + ", but " + name +
                 " comes first in the reader's order";
     if (looksLikeComment(view))
         text += "; the reader has no comments: a key name counts anywhere in a line";
     if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
-    if (report.name < firstUsedName)
+    if (keyNames[report.name].role == KeyRole::UnusedShift)
         text += "; " + name + " is read but does nothing: gears are selected directly";
     return text;
 }
@@ -306,7 +316,8 @@ std::string explainLine(const LineEvent &event, const Facts &facts) {
     }
     std::string text =
         "not read: the 0x1A byte on line " + std::to_string(event.endLine) + " ended the file";
-    if (const std::string names = namesInLine(event.view, keyNameCount); !names.empty())
+    if (event.report == nullptr) return text;
+    if (const std::string names = namesInLine(*event.report, keyNameCount); !names.empty())
         text += " (this line names " + names + ")";
     return text;
 }
@@ -326,7 +337,7 @@ void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &
         out << "  " << setting << virtualKeyName(bindings.*key.field);
         out << (facts.lastSetter[i] != 0 ? ", from line " + std::to_string(facts.lastSetter[i])
                                          : ", no line sets it");
-        if (i < firstUsedName) out << "; read but unused";
+        if (key.role == KeyRole::UnusedShift) out << "; read but unused";
         out << "\n";
     }
 }
@@ -375,7 +386,7 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
                                " looks like a comment, but it sets " + keyNames[report.name].name +
                                " to " + std::to_string(report.value) +
                                ": the reader has no comments, so keep key names out of them.");
-        if (report.name >= firstUsedName && report.name < keyNameCount &&
+        if (report.name < keyNameCount && keyNames[report.name].role != KeyRole::UnusedShift &&
             report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
             facts.lastSetter[report.name] == report.number)
             if (std::string text = zeroValueWarning(report, event.view); !text.empty())

@@ -9,34 +9,14 @@ char lower(char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
-// Compares the ring's last bytes with `name`; `exact` only when every case matches.
-bool ringEndsWith(const LineView &view, const char *name, bool &exact) {
-    const std::size_t length = std::strlen(name);
-    if (length > view.ringCount) return false;
-    exact = true;
-    for (std::size_t k = 0; k < length; ++k) {
-        const char byte =
-            view.ring[(view.ringEnd + LineView::ringSize - 1 - k) % LineView::ringSize];
-        const char wanted = name[length - 1 - k];
-        if (lower(byte) != lower(wanted)) return false;
-        if (byte != wanted) exact = false;
-    }
+// Whether the line so far ends with `name` in some case but not in its own.
+bool endsInAnotherCase(const LineView &view, const char *name) {
+    const std::size_t length = keyNameLength(name);
+    const char *end = tailEnd(view.tail, length);
+    if (end == nullptr || std::memcmp(end, name, length) == 0) return false;
+    for (std::size_t k = 0; k < length; ++k)
+        if (lower(end[k]) != lower(name[k])) return false;
     return true;
-}
-
-std::string ringTail(const LineView &view, std::size_t length) {
-    std::string text;
-    for (std::size_t k = length; k > 0; --k)
-        text += view.ring[(view.ringEnd + LineView::ringSize - k) % LineView::ringSize];
-    return text;
-}
-
-// Whether `byte` can end a key name in some case: only then is the ring
-// compared with the names.
-bool endsAName(char byte) {
-    for (const KeyName &key : keyNames)
-        if (lower(key.name[std::strlen(key.name) - 1]) == lower(byte)) return true;
-    return false;
 }
 
 } // namespace
@@ -50,19 +30,14 @@ void addLineByte(LineView &view, char byte) {
     } else {
         view.sawEquals = byte == '=';
     }
-    view.ring[view.ringEnd] = byte;
-    view.ringEnd = (view.ringEnd + 1) % LineView::ringSize;
-    if (view.ringCount < LineView::ringSize) ++view.ringCount;
-    if (!endsAName(byte)) return;
+    addTailByte(view.tail, byte);
+    if (view.wrongCase != keyNameCount) return;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        bool exact = false;
-        if (!ringEndsWith(view, keyNames[i].name, exact)) continue;
-        if (exact) {
-            view.names |= 1u << i;
-        } else if (view.wrongCase == keyNameCount) {
-            view.wrongCase = i;
-            view.wrongCaseText = ringTail(view, std::strlen(keyNames[i].name));
-        }
+        if (!endsInAnotherCase(view, keyNames[i].name)) continue;
+        view.wrongCase = i;
+        view.wrongCaseText = std::string(tailEnd(view.tail, keyNameLength(keyNames[i].name)),
+                                         keyNameLength(keyNames[i].name));
+        return;
     }
 }
 

@@ -1,9 +1,10 @@
 // The doctor's own view of one line of a key file: its first bytes, to show
-// and quote, and which key names it contains in any case. It decides nothing:
-// what a line binds comes from the reader's report, never from here.
+// and quote, and a key name it contains only in another case. It decides
+// nothing: what a line binds, and which names it holds, come from the
+// reader's report, never from here.
 #pragma once
 
-#include "config/key_bindings.h"
+#include "config/key_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,16 +12,12 @@
 
 struct LineView {
     static constexpr std::size_t heldSize = 256; // bytes kept to show and quote
-    static constexpr std::size_t ringSize = 16;  // above the longest key name
     std::string held;                            // the line's first bytes
     std::uint64_t length = 0;                    // all the line's bytes, held or not
     bool sawEquals = false; // the value text's first bytes, after the first "="
     std::string valueHeld;
     std::uint64_t valueLength = 0;
-    char ring[ringSize] = {}; // the last bytes, to spot names however long the line
-    std::size_t ringCount = 0;
-    std::size_t ringEnd = 0;
-    unsigned names = 0;                   // one bit per keyNames index: found with the exact case
+    LineTail tail;                        // the reader's tail, to spot names however long the line
     std::size_t wrongCase = keyNameCount; // the first name found only in another case
     std::string wrongCaseText;            // as the line spells it, such as "clutch"
 };

@@ -1,5 +1,7 @@
 #include "tools/keys_doctor/virtual_keys.h"
 
+#include "transmission/game_codes.h"
+
 namespace {
 
 struct NamedKey {
@@ -130,7 +132,7 @@ bool oemSpecific(std::int32_t code) {
 
 std::string virtualKeyName(std::int32_t code) {
     if (code == 0) return "no key";
-    if (code < 1 || code > 254) return "not a key code";
+    if (!isKeyCode(code)) return "not a key code";
     if (code >= '0' && code <= '9') return std::string("\"") + static_cast<char>(code) + "\"";
     if (code >= 'A' && code <= 'Z') return std::string("\"") + static_cast<char>(code) + "\"";
     if (code >= 0x60 && code <= 0x69) return "Num " + std::to_string(code - 0x60);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The key's name; "no key" for 0, "not a key code" outside 1 to 254, and
-// "reserved", "OEM specific" or "unassigned" for codes with no
-// key of their own.
+// The key's name; "no key" for 0, "not a key code" for a code that names no
+// key (isKeyCode), and "reserved", "OEM specific" or "unassigned" for codes
+// with no key of their own.
 std::string virtualKeyName(std::int32_t code);
