@@ -1,5 +1,6 @@
-# The release zip, built by CPack from the Windows build:
-#   cmake --build --preset windows --target package
+# The release zip, built by CPack from the Windows build, and published with
+# its SHA256SUMS in KORVANE_RELEASE_DIR by the `release` target, part of the
+# build (`cmake --build --preset windows`; `--target package` makes the zip alone).
 # It holds what a player needs and nothing else. Never the stand-in
 # ScriptHookV.dll: in a player's game folder it would replace the real host.
 # The files sit at the zip's root, so SHA256SUMS checks them where they land.
@@ -16,5 +17,31 @@ set(CPACK_PACKAGE_NAME Korvane)
 set(CPACK_PACKAGE_VENDOR "The Korvane developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME Korvane-${PROJECT_VERSION}-win64)
+set(release_zip ${CPACK_PACKAGE_FILE_NAME}.zip)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 include(CPack)
+
+# The zip is made again only when a file it holds (or the way it is made)
+# changed, and published in a folder of its own: the two files to put online.
+add_custom_command(
+  OUTPUT ${KORVANE_RELEASE_DIR}/${release_zip} ${KORVANE_RELEASE_DIR}/SHA256SUMS
+  COMMAND ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+  COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_BINARY_DIR}/${release_zip} -DRELEASE_DIR=${KORVANE_RELEASE_DIR}
+          -P ${CMAKE_CURRENT_LIST_DIR}/PublishRelease.cmake
+  DEPENDS korvane korvane-keys ${PROJECT_SOURCE_DIR}/dist/Korvaneconfig.ini ${PROJECT_SOURCE_DIR}/dist/README.txt
+          ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_FILE} ${CMAKE_CURRENT_LIST_DIR}/WriteSha256Sums.cmake
+          ${CMAKE_CURRENT_LIST_DIR}/PublishRelease.cmake
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  COMMENT "Making the release zip ${release_zip}")
+add_custom_target(release ALL DEPENDS ${KORVANE_RELEASE_DIR}/${release_zip} ${KORVANE_RELEASE_DIR}/SHA256SUMS)
+
+# What CI attests of the release, the zip and each file in it: beside the
+# release folder, not in it, as it is not published.
+add_custom_command(
+  OUTPUT ${KORVANE_ATTEST_LIST}
+  COMMAND ${CMAKE_COMMAND} -DZIP=${KORVANE_RELEASE_DIR}/${release_zip} -DLIST=${KORVANE_ATTEST_LIST}
+          -P ${CMAKE_CURRENT_LIST_DIR}/WriteAttestList.cmake
+  DEPENDS ${KORVANE_RELEASE_DIR}/${release_zip} ${CMAKE_CURRENT_LIST_DIR}/WriteAttestList.cmake
+  COMMENT "Listing what the release attests")
+add_custom_target(attest_list ALL DEPENDS ${KORVANE_ATTEST_LIST})
+add_dependencies(attest_list release)

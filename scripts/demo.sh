@@ -6,10 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
+# The Windows plugin too, as a step of the Linux build: build/windows/bin/Korvane.asi.
 cmake --build --preset linux
-# The Windows plugin too: build/windows/bin/Korvane.asi.
-cmake --preset windows >/dev/null
-cmake --build --preset windows
 trace=build/linux/demo.trace
 echo "The demo drive (sim/demo/drive.scenario), one line per frame that shows something new:"
 build/linux/bin/korvane-sim run sim/demo/drive.scenario --dir sim/demo --summary 2>&1 >"$trace"

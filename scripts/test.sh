@@ -3,9 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# The Windows build and its release zip first: the Linux build's tests run
-# them under Wine and check the zip, as the release command leaves it.
-bash scripts/release.sh
+# The Linux build builds the Windows build and its release zip as one of its
+# steps; its tests run them under Wine and check the zip.
 cmake --workflow --preset linux
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --workflow --preset asan-ubsan

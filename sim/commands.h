@@ -12,7 +12,7 @@ enum class Summary { None, AfterTrace, Instead };
 struct RunOptions {
     std::string scenarioPath;
     std::string directory = ".";
-    std::string pluginPath; // empty: the plugin built beside the program
+    std::string pluginPath; // empty: the plugin of the program's build
     Summary summary = Summary::None;
     std::string plotPath; // empty: no picture
 };

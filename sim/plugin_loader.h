@@ -18,7 +18,8 @@ struct LoadedPlugin {
 // simulator changes directory.
 std::string absolutePath(const std::string &path);
 
-// The plugin built beside the running program.
+// The plugin of the running program's build (on Linux beside it, on Windows in
+// the player's bin/ folder beside the test-bin/ that holds the program).
 std::string defaultPluginPath();
 
 bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error);

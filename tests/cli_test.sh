@@ -6,26 +6,7 @@
 # usage: cli_test.sh KORVANE_SIM PLUGIN TESTS_DIR
 set -u
 sim=$1 plugin=$2 tests=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-# check NAME STATUS STDERR_PATTERN -- COMMAND...
-check() {
-  local name=$1 status=$2 pattern=$3
-  shift 4
-  "$@" >"$work/out" 2>"$work/err"
-  local got=$?
-  if [ "$got" -ne "$status" ]; then
-    echo "FAIL $name: exit status $got, expected $status" >&2
-    cat "$work/err" >&2
-    failures=$((failures + 1))
-  elif ! grep -q -- "$pattern" "$work/err"; then
-    echo "FAIL $name: standard error lacks '$pattern':" >&2
-    cat "$work/err" >&2
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/cli_check.sh"
 
 scenario() { printf '%b' "$2" >"$work/$1"; }
 
@@ -51,12 +32,12 @@ check "missing directory" 1 "cannot change into directory '$work/nowhere': No su
 check "missing plugin" 1 "cannot load plugin" -- "$sim" run "$work/good" --plugin "$work/none.so"
 check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/nowhere/p.svg': No such file or directory$" -- \
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
-[ -s "$work/out" ] && { echo "FAIL plot into a missing folder: ran the drive" >&2; failures=$((failures + 1)); }
+[ -s "$work/out" ] && fail "plot into a missing folder: ran the drive"
 scenario long 'frame repeat=100001\n'
 check "plot of too many frames" 2 "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
   "$sim" run "$work/long" --plugin "$plugin" --plot "$work/p.svg"
 check "keys with a folder" 1 "^korvane-sim: cannot read key file '$work': Is a directory$" -- "$sim" keys "$work"
-[ -s "$work/out" ] && { echo "FAIL keys with a folder: printed bindings for it" >&2; failures=$((failures + 1)); }
+[ -s "$work/out" ] && fail "keys with a folder: printed bindings for it"
 
 # Malformed scenario lines: the message names the line.
 while IFS='|' read -r name text pattern; do
@@ -79,10 +60,7 @@ CASES
 # A scenario without frames: the plugin registers, and no frame runs.
 scenario empty '# nothing\n'
 "$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>&1
-if [ "$(cat "$work/out")" != "scriptRegister" ]; then
-  echo "FAIL empty scenario: got '$(cat "$work/out")'" >&2
-  failures=$((failures + 1))
-fi
+[ "$(cat "$work/out")" = "scriptRegister" ] || fail "empty scenario: got '$(cat "$work/out")'"
 
 # keys: a file that cannot be opened is reported, and the others still print.
 check "keys with a missing file" 1 "cannot open key file '$work/none.ini': No such file or directory" -- \
@@ -96,22 +74,20 @@ SecondGear=98
 ThirdGear=0
 FourthGear=52"
 if [ "$(cat "$work/out")" != "$expected" ]; then
-  echo "FAIL keys with a missing file: standard output was:" >&2
+  fail "keys with a missing file: standard output was:"
   cat "$work/out" >&2
-  failures=$((failures + 1))
 fi
 
 # The help: every scenario field, with --help, help and help run alike.
 for words in "--help" "help" "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
-  "$sim" $words >"$work/help" 2>"$work/err" || { echo "FAIL $words: exit status $?" >&2; failures=$((failures + 1)); }
+  "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
     speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000"; do
-    grep -qF -- "$field" "$work/help" || { echo "FAIL $words: the help does not name '$field'" >&2; failures=$((failures + 1)); }
+    grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
   done
 done
 "$sim" help keys >"$work/help" && grep -q -- "--explain" "$work/help" ||
-  { echo "FAIL help keys: no --explain" >&2; failures=$((failures + 1)); }
+  fail "help keys: no --explain"
 
-[ "$failures" -eq 0 ] && echo "command line: all checks passed"
-exit $((failures > 0))
+finish "command line"

@@ -40,9 +40,16 @@ empty() {
 }
 
 expected=$source/tests/summary/demo_drive.summary
+if [ "${KORVANE_UPDATE_EXPECTED:-}" = 1 ]; then
+  cmp -s "$expected" "$work/summary" || { cp "$work/summary" "$expected" && echo "rewrote $expected"; }
+elif [ ! -f "$expected" ]; then
+  echo "FAIL: no $expected: bash scripts/update-expected.sh writes it from the current build" >&2
+  failures=$((failures + 1))
+fi
 same "$work/plain" "$work/trace" "--summary changed the trace on standard output"
 empty "$work/plain.err" "without --summary, standard error was not empty"
-same "$expected" "$work/summary" "the demo drive's summary differs"
+same "$expected" "$work/summary" \
+  "the demo drive's summary differs (a change you meant? bash scripts/update-expected.sh rewrites it)"
 same "$expected" "$work/only" "--summary-only did not print the summary alone on standard output"
 empty "$work/only.err" "--summary-only wrote to standard error"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The list that CI's release job attests (build/attest/SHA256SUMS, written by
-# scripts/release.sh): in the format of SHA256SUMS, one line for the published
-# zip and one for each file in it, no other, each with that file's SHA-256, so
-# that `gh attestation verify` finds the provenance of any of them.
+# The list that CI's release job attests (build/attest/SHA256SUMS, which the
+# Windows build writes beside the release): in the format of SHA256SUMS, one
+# line for the published zip and one for each file in it, no other, each with
+# that file's SHA-256, so that `gh attestation verify` finds the provenance of
+# any of them.
 # usage: check_attest_list.sh RELEASE_DIR ATTEST_LIST CMAKE WORK_DIR
 set -u
 release=$(realpath -- "$1") list=$(realpath -- "$2") cmake=$3 work=$4
@@ -11,8 +12,8 @@ fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
 
 zips=("$release"/*.zip)
 [ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] ||
-  { echo "no single zip in $release: run bash scripts/release.sh (bash scripts/test.sh does)" >&2; exit 1; }
-[ -r "$list" ] || { echo "cannot read $list: run bash scripts/release.sh" >&2; exit 1; }
+  { echo "no single zip in $release: the Windows build (bash scripts/release.sh) makes it" >&2; exit 1; }
+[ -r "$list" ] || { echo "cannot read $list: the Windows build (bash scripts/release.sh) writes it" >&2; exit 1; }
 zip=${zips[0]##*/}
 
 rm -rf "$work"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The release as scripts/release.sh leaves it: the zip and its SHA256SUMS,
+# The release as the Windows build publishes it (scripts/release.sh, or the
+# Linux build's Windows step): the zip and its SHA256SUMS,
 # the zip's exact file list (never the stand-in host), each file the one the
 # build made, and the README's Linux way to verify a download, run exactly as
 # the README writes it, both on the zip and on the unpacked files.
@@ -11,7 +12,7 @@ fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
 zip=Korvane-$version-win64.zip
 
 [ -f "$release/$zip" ] || {
-  echo "no $release/$zip: run bash scripts/release.sh (bash scripts/test.sh does)" >&2
+  echo "no $release/$zip: cmake --build --preset linux makes it (or bash scripts/release.sh)" >&2
   exit 1
 }
 published=$(cd "$release" && ls -A)
@@ -46,7 +47,7 @@ if [ "$entries" != "$expected" ]; then
   fail "$zip holds other files than the six for players:"
   diff <(echo "$expected") <(echo "$entries") >&2
 fi
-for never in ScriptHookV.dll korvane-sim.exe dll_main_check.exe share_mode_check.exe version_check.exe; do
+for never in ScriptHookV.dll korvane-sim.exe korvane-check.exe dll_main_check.exe share_mode_check.exe version_check.exe reload_check.exe; do
   [ -e "$work/unpacked/$never" ] && fail "$zip holds $never, which players must never get"
 done
 
@@ -57,7 +58,7 @@ for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bi
   name=${pair%%:*} origin=${pair#*:}
   [ -f "$work/unpacked/$name" ] || continue
   cmp -s "$work/unpacked/$name" "$origin" ||
-    fail "$name in the zip is not $origin (a stale zip? bash scripts/release.sh makes it anew)"
+    fail "$name in the zip is not $origin (a stale zip? cmake --build --preset linux makes it anew)"
 done
 
 # SHA256SUMS names every other file, once, and each checks.

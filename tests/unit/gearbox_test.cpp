@@ -38,7 +38,7 @@ TEST(Gearbox, PassCallByCallInSecondWithWHeldBelowTheFloor) {
         "endSubtitle 2500 1",
         "playerCharacter -> 1",
         "vehicleCharacterIsUsing 1 -> 7",
-        "setEntityMaxSpeed 7 25",
+        capCall(Gear::Second),
         "isKeyDown 49 -> 0",
         "isKeyDown 50 -> 0",
         "isKeyDown 51 -> 0",
@@ -75,12 +75,11 @@ TEST(Gearbox, NoticeAndCapFollowTheGearOfEachRow) {
     const struct {
         Gear gear;
         const char *notice;
-        const char *cap;
     } rows[] = {
-        {Gear::First, "addSubtitleText \"Gear: 1\"", "setEntityMaxSpeed 7 12"},
-        {Gear::Second, "addSubtitleText \"Gear: 2\"", "setEntityMaxSpeed 7 25"},
-        {Gear::Third, "addSubtitleText \"Gear: 3\"", "setEntityMaxSpeed 7 46"},
-        {Gear::Fourth, "addSubtitleText \"Gear: 4\"", "setEntityMaxSpeed 7 9999"},
+        {Gear::First, "addSubtitleText \"Gear: 1\""},
+        {Gear::Second, "addSubtitleText \"Gear: 2\""},
+        {Gear::Third, "addSubtitleText \"Gear: 3\""},
+        {Gear::Fourth, "addSubtitleText \"Gear: 4\""},
     };
     for (const auto &row : rows) {
         RecordingHost host;
@@ -88,7 +87,7 @@ TEST(Gearbox, NoticeAndCapFollowTheGearOfEachRow) {
         TransmissionState state = inGear(row.gear);
         gearboxTick(host, usualKeys(), state);
         EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{row.notice});
-        EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{row.cap});
+        EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(row.gear)});
     }
 }
 
@@ -190,7 +189,7 @@ TEST(Gearbox, SelectionStopsPollingAndNewGearShowsOnlyNextPass) {
     host.heldKeys.clear();
     gearboxTick(host, usualKeys(), state);
     EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 2\""});
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 25"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::Second)});
 }
 
 // The stall rules: how many engine-offs one pass issues.
@@ -204,22 +203,30 @@ struct StallCase {
     std::size_t engineOffs;
 };
 
+// A gear's stall floor, from the gearbox's table, so that the cases follow a
+// change of its figures.
+float floorOf(Gear gear) { return gearLimits[static_cast<int>(gear)].stallFloor; }
+
 TEST(Gearbox, StallRules) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float secondFloor = floorOf(Gear::Second), thirdFloor = floorOf(Gear::Third);
+    const float fourthFloor = floorOf(Gear::Fourth);
     const StallCase cases[] = {
-        {"second below the floor with W", Gear::Second, 5.0f, 0, true, false, 1},
-        {"exactly at the floor counts", Gear::Second, 9.0f, 0, true, false, 1},
-        {"just above the floor", Gear::Second, 9.01f, 0, true, false, 0},
-        {"below the floor without accelerating", Gear::Second, 5.0f, 0, false, false, 0},
-        {"pad accelerate control counts", Gear::Third, 20.0f, 0, false, true, 1},
-        {"third at 22", Gear::Third, 22.0f, 0, true, false, 1},
-        {"fourth at 43", Gear::Fourth, 43.0f, 0, true, false, 1},
-        {"fourth above its floor", Gear::Fourth, 44.0f, 0, true, false, 0},
+        {"second below the floor with W", Gear::Second, secondFloor - 4.0f, 0, true, false, 1},
+        {"exactly at the floor counts", Gear::Second, secondFloor, 0, true, false, 1},
+        {"just above the floor", Gear::Second, secondFloor + 0.01f, 0, true, false, 0},
+        {"below the floor without accelerating", Gear::Second, secondFloor - 4.0f, 0, false, false,
+         0},
+        {"pad accelerate control counts", Gear::Third, thirdFloor - 2.0f, 0, false, true, 1},
+        {"third at its floor", Gear::Third, thirdFloor, 0, true, false, 1},
+        {"fourth at its floor", Gear::Fourth, fourthFloor, 0, true, false, 1},
+        {"fourth above its floor", Gear::Fourth, fourthFloor + 1.0f, 0, true, false, 0},
         {"a speed that is not a number is at every floor", Gear::Fourth, nan, 0, true, false, 1},
         {"first has no floor", Gear::First, 0.0f, 0, true, false, 0},
         {"first at a standstill", Gear::First, 0.0f, 1, true, false, 0},
         {"second stopped: both rules fire", Gear::Second, 0.0f, 1, true, false, 2},
-        {"stopped above the floor: standstill rule alone", Gear::Third, 30.0f, 1, true, false, 1},
+        {"stopped above the floor: standstill rule alone", Gear::Third, thirdFloor + 8.0f, 1, true,
+         false, 1},
         {"stopped without accelerating", Gear::Second, 0.0f, 1, false, false, 0},
     };
     for (const StallCase &c : cases) {
@@ -277,7 +284,7 @@ TEST(Gearbox, FourthFromFirstJudgesTheOldSpeedAgainstTheNewFloor) {
     gearboxTick(host, usualKeys(), state);
 
     EXPECT_EQ(state.gear, Gear::Fourth);
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 12"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::First)});
     EXPECT_EQ(host.callsStartingWith("entitySpeed").size(), 1u);
     // After the wait the in-vehicle test is not repeated and the new handle is used.
     EXPECT_EQ(host.callsStartingWith("setVehicleEngineOn"), Calls{"setVehicleEngineOn 8 0 0"});

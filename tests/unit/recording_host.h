@@ -5,6 +5,7 @@
 
 #include "config/key_bindings.h"
 #include "host/game_host.h"
+#include "transmission/gearbox.h"
 
 #include <cstdio>
 #include <functional>
@@ -88,12 +89,21 @@ struct RecordingHost : GameHost {
         return result;
     }
     static std::string number(std::int32_t value) { return std::to_string(value); }
+
+  public:
     static std::string number(float value) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
         return text;
     }
 };
+
+// The cap the gearbox sets on vehicle 7 in `gear`, from the gearbox's table,
+// so that the tests follow a change of the table's figures.
+inline std::string capCall(Gear gear) {
+    return "setEntityMaxSpeed 7 " +
+           RecordingHost::number(gearLimits[static_cast<int>(gear)].speedCap);
+}
 
 // The bindings most tests drive with: Shift as the clutch, 1 to 4 as the gears.
 inline KeyBindings usualKeys() {

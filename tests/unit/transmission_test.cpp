@@ -22,7 +22,7 @@ TEST(Transmission, FirstPassWithoutSwitchRunsTheEngagedPassInFirst) {
     transmissionTick(host, usualKeys(), state);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 1\""});
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 12"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::First)});
 }
 
 TEST(Transmission, SwitchingOffInThirdLiftsTheCapAndResetsTheGearInThatPass) {
@@ -72,7 +72,7 @@ TEST(Transmission, SwitchingOnShowsEnabledThenRunsTheEngagedPassAtOnce) {
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(host.callsStartingWith("addSubtitleText"),
               (Calls{"addSubtitleText \"Korvane ~g~Enabled~w~!\"", "addSubtitleText \"Gear: 1\""}));
-    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{"setEntityMaxSpeed 7 12"});
+    EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls{capCall(Gear::First)});
 }
 
 TEST(Transmission, SwitchOnTwoPassesInARowFromThird) {
@@ -87,7 +87,7 @@ TEST(Transmission, SwitchOnTwoPassesInARowFromThird) {
               (Calls{"addSubtitleText \"Korvane ~r~Disabled~w~!\"",
                      "addSubtitleText \"Korvane ~g~Enabled~w~!\"", "addSubtitleText \"Gear: 1\""}));
     EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"),
-              (Calls{"setEntityMaxSpeed 7 9999", "setEntityMaxSpeed 7 12"}));
+              (Calls{"setEntityMaxSpeed 7 9999", capCall(Gear::First)}));
 }
 
 // The Right arrow: one toggle per press, tested only when the pad says no.

@@ -5,7 +5,7 @@
 set -u
 bundle=$1
 shift
-[ -d "$bundle" ] || { echo "no check bundle '$bundle': build the Windows preset first" >&2; exit 1; }
+[ -d "$bundle" ] || { echo "no check bundle '$bundle': cmake --build --preset linux builds it" >&2; exit 1; }
 failures=0
 for path in "$@"; do
   found=$(grep -rlaF -- "$path" "$bundle")

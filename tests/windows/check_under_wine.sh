@@ -13,10 +13,15 @@ output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 wine korvane-check.exe "$@" </dev/null | tr -d '\r' | tee "$output"
 status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] || { echo "korvane-check.exe $*: exit status $status" >&2; exit 1; }
+[ "$status" -eq 0 ] || {
+  echo "korvane-check.exe $*: exit status $status. The bundle is built from the current sources" \
+       "(cmake --build --preset linux); a change you meant? bash scripts/update-expected.sh rewrites" \
+       "the expected files, review them with git diff" >&2
+  exit 1
+}
 summary=$(tail -n 1 "$output")
 [ "$summary" = "$count passed, 0 failed" ] || {
   echo "korvane-check.exe $*: '$summary', expected '$count passed, 0 failed':" \
-       "rebuild the Windows preset (cmake --build --preset windows) for a bundle of these sources" >&2
+       "cmake --build --preset linux rebuilds the Windows build and its bundle from these sources" >&2
   exit 1
 }

@@ -15,8 +15,9 @@
 #include "config/key_file.h"
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
-#include "sim/plugin_unload_windows.h"
 #include "sim/sim_host.h"
+#include "sim/windows/plugin_unload.h"
+#include "transmission/gearbox.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,16 +43,25 @@ constexpr char renamedKeyFile[] = "Korvaneconfig.old";
 
 // What each cycle binds: the gear cycles through these, the key through F1
 // to F12, so that every load's binding differs from the last one's.
+// Notices and caps come from the gearbox's table.
 struct GearCase {
     const char *keyName;
-    const char *notice;
-    const char *cap;
+    Gear gear;
 };
 constexpr GearCase gearCases[] = {
-    {"SecondGear", "Gear: 2", "25"},
-    {"ThirdGear", "Gear: 3", "46"},
-    {"FourthGear", "Gear: 4", "9999"},
+    {"SecondGear", Gear::Second},
+    {"ThirdGear", Gear::Third},
+    {"FourthGear", Gear::Fourth},
 };
+
+const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)]; }
+
+// A speed as the trace writes it.
+std::string speedText(float speed) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(speed));
+    return text;
+}
 constexpr std::int32_t firstFunctionKey = 112; // F1
 
 std::int32_t cycleKey(unsigned long cycle) {
@@ -95,16 +105,20 @@ std::vector<Expectation> expectations(unsigned long cycle) {
     const GearCase &gear = cycleGear(cycle);
     const std::string key = std::to_string(cycleKey(cycle));
     const std::string car = std::to_string(vehicle);
+    const GearLimits &first = limitsOf(Gear::First);
     std::vector<Expectation> list = {
         {0, "scriptRegister", true, "the new load registers its script"},
-        {1, "addSubtitleText \"Gear: 1\"", true, "the first pass shows first gear"},
-        {1, "setEntityMaxSpeed " + car + " 12", true,
+        {1, "addSubtitleText " + quoted(first.notice), true, "the first pass shows first gear"},
+        {1, "setEntityMaxSpeed " + car + " " + speedText(first.speedCap), true,
          "the first pass caps at first gear's speed: the transmission is on"},
         {1, "GetAsyncKeyState " + key + " -> 0x8000", true,
          "the first pass polls the key that the new key file binds"},
-        {1, "scriptWait 75", true, "the new binding selects a gear on the first pass"},
-        {3, "addSubtitleText " + quoted(gear.notice), true, "the selected gear shows"},
-        {3, "setEntityMaxSpeed " + car + " " + gear.cap, true, "the selected gear caps the speed"},
+        {1, "scriptWait " + std::to_string(gearSelectionWait), true,
+         "the new binding selects a gear on the first pass"},
+        {3, "addSubtitleText " + quoted(limitsOf(gear.gear).notice), true,
+         "the selected gear shows"},
+        {3, "setEntityMaxSpeed " + car + " " + speedText(limitsOf(gear.gear).speedCap), true,
+         "the selected gear caps the speed"},
     };
     if (cycle > 1)
         list.push_back({1, "GetAsyncKeyState " + std::to_string(cycleKey(cycle - 1)), false,
@@ -349,9 +363,12 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
         std::printf(
             "cycle %lu: loaded with Clutch=%d %s=%d; the script registered by the new module\n",
             cycle, clutchKey, gear.keyName, cycleKey(cycle));
-        std::printf("cycle %lu: first pass: \"Gear: 1\", cap 12; keys %d and %d down select %s; "
+        std::printf("cycle %lu: first pass: \"%s\", cap %s; keys %d and %d down select %s; "
                     "then \"%s\", cap %s%s\n",
-                    cycle, clutchKey, cycleKey(cycle), gear.keyName, gear.notice, gear.cap,
+                    cycle, limitsOf(Gear::First).notice,
+                    speedText(limitsOf(Gear::First).speedCap).c_str(), clutchKey, cycleKey(cycle),
+                    gear.keyName, limitsOf(gear.gear).notice,
+                    speedText(limitsOf(gear.gear).speedCap).c_str(),
                     cycle % 2 == 1 ? "; then switched off" : "");
         std::printf(
             "cycle %lu: the key file while loaded: exclusive open: %s; rename: %s; delete: %s\n",

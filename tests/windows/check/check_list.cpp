@@ -5,7 +5,8 @@
 namespace {
 
 // The bundle's layout (tests/windows/CMakeLists.txt lays it out).
-constexpr wchar_t plugin[] = L"Korvane.asi";
+// The plugin in a folder of its own: never beside the stand-in ScriptHookV.dll.
+constexpr wchar_t plugin[] = L"plugin\\Korvane.asi";
 constexpr wchar_t simulator[] = L"korvane-sim.exe";
 constexpr wchar_t keysProgram[] = L"korvane-keys.exe";
 constexpr wchar_t drivesFolder[] = L"drives";

@@ -1,7 +1,7 @@
-#include "sim/host_binding_windows.h"
+#include "sim/windows/host_binding.h"
 
 #include "sim/sim_host.h"
-#include "sim/stand_in_host.h"
+#include "sim/windows/stand_in_host.h"
 
 #include <cstring>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros

@@ -1,4 +1,4 @@
-#include "sim/system_message_windows.h"
+#include "sim/windows/system_message.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "sim/plugin_unload_windows.h"
+#include "sim/windows/plugin_unload.h"
 
 #include "sim/fiber.h"
 #include "sim/sim_host.h"

@@ -1,7 +1,7 @@
 #include "sim/plugin_loader.h"
 
-#include "sim/host_binding_windows.h"
-#include "sim/system_message_windows.h"
+#include "sim/windows/host_binding.h"
+#include "sim/windows/system_message.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,12 +14,15 @@ std::string absolutePath(const std::string &path) {
     return _fullpath(full, path.c_str(), sizeof full) != nullptr ? std::string(full) : path;
 }
 
+// The build keeps the plugin out of the simulator's folder, which holds the
+// stand-in host: KORVANE_DEFAULT_PLUGIN is its path from there.
 std::string defaultPluginPath() {
     char self[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    if (length == 0 || length == sizeof self) return "Korvane.asi";
+    if (length == 0 || length == sizeof self) return KORVANE_DEFAULT_PLUGIN;
     const std::string program(self, length);
-    return program.substr(0, program.find_last_of("\\/") + 1) + "Korvane.asi";
+    return absolutePath(program.substr(0, program.find_last_of("\\/") + 1) +
+                        KORVANE_DEFAULT_PLUGIN);
 }
 
 bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error) {

@@ -8,7 +8,7 @@
 #define KORVANE_HOST_IMPORT
 #endif
 #define KORVANE_BUILDING_STAND_IN_HOST
-#include "sim/stand_in_host.h"
+#include "sim/windows/stand_in_host.h"
 
 #include <cstdio>
 #include <cstdlib>
