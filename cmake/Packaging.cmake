@@ -43,3 +43,14 @@ add_custom_command(
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   COMMENT "Making the release zip ${release_zip}")
 add_custom_target(release ALL DEPENDS ${KORVANE_RELEASE_DIR}/${release_zip} ${KORVANE_RELEASE_DIR}/SHA256SUMS)
+
+# What CI attests of the release, the zip and each file in it: beside the
+# release folder, not in it, as it is not published.
+add_custom_command(
+  OUTPUT ${KORVANE_ATTEST_LIST}
+  COMMAND ${CMAKE_COMMAND} -DZIP=${KORVANE_RELEASE_DIR}/${release_zip} -DLIST=${KORVANE_ATTEST_LIST}
+          -P ${CMAKE_CURRENT_LIST_DIR}/WriteAttestList.cmake
+  DEPENDS ${KORVANE_RELEASE_DIR}/${release_zip} ${CMAKE_CURRENT_LIST_DIR}/WriteAttestList.cmake
+  COMMENT "Listing what the release attests")
+add_custom_target(attest_list ALL DEPENDS ${KORVANE_ATTEST_LIST})
+add_dependencies(attest_list release)
