@@ -10,6 +10,8 @@
 #include <vector>
 #include <windows.h>
 
+#include "run_program.h"
+
 namespace {
 
 std::vector<WORD> parseKeys(const char *text) {
@@ -68,21 +70,5 @@ int main(int argc, char **argv) {
                      GetLastError());
         return 3;
     }
-    std::string command;
-    for (int i = 2; i < argc; ++i) command += std::string(i > 2 ? " " : "") + "\"" + argv[i] + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "console_keys_check: cannot run %s: error %lu\n", argv[2],
-                     GetLastError());
-        return 3;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 3;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(status);
+    return runProgram("console_keys_check", argc, argv, 2);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <windows.h>
 
+#include "run_program.h"
+
 int main(int argc, char **argv) {
     if (argc < 3) {
         std::fputs("usage: key_file_hold_check FILE PROGRAM [ARG...]\n", stderr);
@@ -19,22 +21,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "key_file_hold_check: cannot open %s\n", argv[1]);
         return 3;
     }
-    std::string command;
-    for (int i = 2; i < argc; ++i) command += std::string(i > 2 ? " " : "") + "\"" + argv[i] + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "key_file_hold_check: cannot run %s: error %lu\n", argv[2],
-                     GetLastError());
-        return 3;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 3;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const int status = runProgram("key_file_hold_check", argc, argv, 2);
     // Still open, as the plugin's probe would be: the file must not have been replaced under it.
-    return probe.is_open() ? static_cast<int>(status) : 3;
+    return probe.is_open() ? status : 3;
 }

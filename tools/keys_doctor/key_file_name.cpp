@@ -1,18 +1,9 @@
 #include "tools/keys_doctor/key_file_name.h"
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/ascii_case.h"
 
-namespace {
-
-std::string lowered(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
-
-bool isKeyFileName(const std::string &name) { return lowered(name) == lowered(keyFileName); }
+bool isKeyFileName(const std::string &name) { return asciiLower(name) == asciiLower(keyFileName); }
 
 std::string fileNameOf(const std::string &path) {
     const std::size_t slash = path.find_last_of("/\\");

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "tools/keys_doctor/ascii_case.h"
 #include "transmission/game_codes.h"
 
 namespace {
@@ -187,14 +188,13 @@ constexpr NamedKey writtenNames[] = {
     {0xDF, "oem8"},         {0xE2, "oem102"},
 };
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // "VK_NumPad-3" as "numpad3"; a leading "-" stays, so "-5" is no digit key.
 std::string normalized(const std::string &text) {
     std::string out;
     for (const char c : text)
-        if (c != ' ' && c != '_' && (c != '-' || out.empty())) out += lowered(c);
+        if (c != ' ' && c != '_' && (c != '-' || out.empty())) out += asciiLower(c);
     if (out.size() > 2 && out.compare(0, 2, "vk") == 0 && text.size() > 3 &&
         (text[2] == '_' || text[2] == ' '))
         out.erase(0, 2);

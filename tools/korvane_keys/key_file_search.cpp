@@ -1,27 +1,21 @@
 #include "tools/korvane_keys/key_file_search.h"
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/ascii_case.h"
 #include "tools/keys_doctor/key_file_name.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-namespace {
-
-std::string lowered(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
     namespace fs = std::filesystem;
     KeyFileSearch search;
     std::vector<fs::path> seen;
-    const std::string stem = lowered(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
+    const std::string stem =
+        asciiLower(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
     for (const std::string &folder : folders) {
         std::error_code error;
         const fs::path canonical = fs::weakly_canonical(folder, error);
@@ -35,7 +29,7 @@ KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
             const std::string name = entry->path().filename().string();
             if (isKeyFileName(name))
                 found.push_back(entry->path().string());
-            else if (lowered(name).compare(0, stem.size(), stem) == 0)
+            else if (asciiLower(name).compare(0, stem.size(), stem) == 0)
                 misnamed.push_back(entry->path().string());
         }
         std::sort(found.begin(), found.end());

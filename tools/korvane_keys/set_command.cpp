@@ -1,6 +1,7 @@
 #include "tools/korvane_keys/set_command.h"
 
 #include "config/key_bindings.h"
+#include "tools/keys_doctor/ascii_case.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameInAnyCase(const std::string &a, const char *b) {
-    const std::string other(b);
-    if (a.size() != other.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowered(a[i]) != lowered(other[i])) return false;
-    return true;
-}
+bool sameInAnyCase(const std::string &a, const char *b) { return asciiLower(a) == asciiLower(b); }
 
 std::string allKeyNames() {
     std::string text;

@@ -1,0 +1,29 @@
+// Runs the program named by argv[first], with the arguments after it, on this
+// process's console and standard handles, and waits for it to end. Returns its
+// exit status, or 3 (with a message naming `checker`) when it cannot start.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <windows.h>
+
+inline int runProgram(const char *checker, int argc, char **argv, int first) {
+    std::string command;
+    for (int i = first; i < argc; ++i)
+        command += std::string(i > first ? " " : "") + "\"" + argv[i] + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "%s: cannot run %s: error %lu\n", checker, argv[first],
+                     GetLastError());
+        return 3;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 3;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
