@@ -1,7 +1,7 @@
 #include "sim/plugin_loader.h"
 
 #include "sim/windows/host_binding.h"
-#include "sim/windows/system_message.h"
+#include "tools/exit_status/system_message.h"
 
 #include <cerrno>
 #include <cstdlib>

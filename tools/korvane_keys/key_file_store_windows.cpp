@@ -3,20 +3,11 @@
 // violation until the game ends. The file is then written in place.
 #include "tools/korvane_keys/key_file_store.h"
 
+#include "tools/exit_status/system_message.h"
+
 #include <windows.h>
 
 namespace {
-
-std::string systemMessage(DWORD code) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, text, sizeof text, nullptr);
-    std::string message(text, length);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == '.' || message.back() == ' '))
-        message.pop_back();
-    return message.empty() ? "error " + std::to_string(code) : message;
-}
 
 // Writes the whole of `content` to `path`: a new file, or over an existing
 // one that others may hold open for reading and writing.

@@ -1,7 +1,7 @@
 #include "check/check_process.h"
 
 #include "check/check_files.h"
-#include "sim/windows/system_message.h"
+#include "tools/exit_status/system_message.h"
 
 #include <windows.h>
 

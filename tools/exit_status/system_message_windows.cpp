@@ -1,4 +1,4 @@
-#include "sim/windows/system_message.h"
+#include "tools/exit_status/system_message.h"
 
 #include <windows.h>
 

@@ -1,4 +1,5 @@
-// The system's own text for a Windows error code, for error messages.
+// The system's own text for a Windows error code, for error messages
+// (Windows builds only).
 #pragma once
 
 #include <string>
