@@ -23,13 +23,13 @@ namespace {
 KeyBindings startingBindings() {
     KeyBindings bindings;
     std::int32_t value = 1001;
-    for (const KeyName &key : keyNames) bindings.*key.field = value++;
+    for (const KeyDefinition &key : keyNames) bindings.*key.field = value++;
     return bindings;
 }
 
 std::string describe(const KeyBindings &bindings) {
     std::string text;
-    for (const KeyName &key : keyNames)
+    for (const KeyDefinition &key : keyNames)
         text += std::string(key.name) + "=" + std::to_string(bindings.*key.field) + " ";
     return text;
 }

@@ -39,7 +39,7 @@ std::vector<std::string> lines(const std::string &text) {
 void applyLine(const std::string &line, KeyBindings &bindings) {
     const std::size_t equals = line.find('=');
     const std::string valueText = equals == std::string::npos ? line : line.substr(equals + 1);
-    for (const KeyName &key : keyNames) {
+    for (const KeyDefinition &key : keyNames) {
         if (line.find(key.name) == std::string::npos) continue;
         if (const std::optional<std::int32_t> value = referenceNumber(valueText))
             bindings.*key.field = *value;

@@ -25,7 +25,8 @@ int printKeyBindings(const std::vector<std::string> &files) {
             continue;
         }
         if (files.size() > 1) std::printf("== %s\n", path.c_str());
-        for (const KeyName &key : keyNames) std::printf("%s=%d\n", key.name, bindings.*key.field);
+        for (const KeyDefinition &key : keyNames)
+            std::printf("%s=%d\n", key.name, bindings.*key.field);
     }
     std::fflush(stdout);
     return status;

@@ -28,7 +28,7 @@ enum class KeyRole : std::uint8_t {
     Gear, // selects its gear while the clutch is held
 };
 
-struct KeyName {
+struct KeyDefinition {
     const char *name; // as it must appear in a key line, case and all
     std::int32_t KeyBindings::*field;
     KeyRole role;
@@ -38,7 +38,7 @@ struct KeyName {
 
 // In the order a key line is tested: the first name found in a line wins.
 // The gearbox polls the gear keys in this order too.
-inline constexpr KeyName keyNames[] = {
+inline constexpr KeyDefinition keyNames[] = {
     {"UpShift", &KeyBindings::UpShift, KeyRole::UnusedShift, Gear::First, "the upshift key"},
     {"DownShift", &KeyBindings::DownShift, KeyRole::UnusedShift, Gear::First, "the downshift key"},
     {"Clutch", &KeyBindings::Clutch, KeyRole::Clutch, Gear::First, "the clutch"},
@@ -57,7 +57,7 @@ constexpr std::size_t keyNameLength(const char *name) {
 
 constexpr std::size_t longestKeyNameLength() {
     std::size_t longest = 0;
-    for (const KeyName &key : keyNames)
+    for (const KeyDefinition &key : keyNames)
         if (keyNameLength(key.name) > longest) longest = keyNameLength(key.name);
     return longest;
 }
@@ -75,7 +75,7 @@ constexpr bool wellFormed() {
     std::size_t clutches = 0;
     std::size_t gears = 0;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        const KeyName &key = keyNames[i];
+        const KeyDefinition &key = keyNames[i];
         if (keyNameLength(key.name) == 0) return false;
         for (std::size_t j = 0; j < i; ++j)
             if (keyNames[j].field == key.field || sameText(keyNames[j].name, key.name))

@@ -9,7 +9,7 @@ const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)
 void takeGearKey(GameHost &host, const KeyBindings &keys, TransmissionState &state) {
     // The gear keys in the key table's order: the first found down with the
     // clutch held wins.
-    for (const KeyName &key : keyNames) {
+    for (const KeyDefinition &key : keyNames) {
         if (key.role != KeyRole::Gear) continue;
         if (host.isKeyDown(keys.*key.field) && state.clutchHeld) {
             state.gear = key.gear;

@@ -9,7 +9,7 @@
 // failed comparison shows every field.
 inline std::string text(const KeyBindings &b) {
     std::string out;
-    for (const KeyName &key : keyNames)
+    for (const KeyDefinition &key : keyNames)
         out += std::string(key.name) + "=" + std::to_string(b.*key.field) + " ";
     return out;
 }

@@ -106,7 +106,7 @@ TEST(KeyFileEdit, ChangesOnlyTheLinesTheReaderTakes) {
         KeyBindings expected = read(c.before);
         for (const KeyEdit &edit : c.edits) expected.*keyNames[edit.name].field = edit.code;
         const KeyBindings after = read(plan.content);
-        for (const KeyName &key : keyNames)
+        for (const KeyDefinition &key : keyNames)
             EXPECT_EQ(after.*key.field, expected.*key.field) << c.name << ": " << key.name;
     }
 }

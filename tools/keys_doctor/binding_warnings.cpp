@@ -9,20 +9,20 @@ namespace {
 
 // The keys the gearbox reads, from the key table: the clutch, then the gears
 // in the order it tests them.
-std::vector<const KeyName *> usedKeys() {
-    std::vector<const KeyName *> keys;
-    for (const KeyName &key : keyNames)
+std::vector<const KeyDefinition *> usedKeys() {
+    std::vector<const KeyDefinition *> keys;
+    for (const KeyDefinition &key : keyNames)
         if (key.role != KeyRole::UnusedShift) keys.push_back(&key);
     return keys;
 }
 
-std::string consequence(const KeyName &key) {
+std::string consequence(const KeyDefinition &key) {
     return key.role == KeyRole::Clutch ? "no gear can ever be selected"
                                        : std::string(key.words) + " can never be selected";
 }
 
 // The gears after `gear` in the order the gearbox tests them, as words.
-std::string gearsAfter(const std::vector<const KeyName *> &keys, std::size_t gear) {
+std::string gearsAfter(const std::vector<const KeyDefinition *> &keys, std::size_t gear) {
     std::string text;
     for (std::size_t later = gear + 1; later < keys.size(); ++later) {
         if (!text.empty()) text += later + 1 == keys.size() ? " and " : ", ";
@@ -38,15 +38,15 @@ std::string keyCodeText(std::int32_t code) {
 }
 
 bool clutchAndGearsBound(const KeyBindings &bindings) {
-    for (const KeyName *key : usedKeys())
+    for (const KeyDefinition *key : usedKeys())
         if (bindings.*key->field == 0) return false;
     return true;
 }
 
 std::vector<std::string> bindingWarnings(const KeyBindings &bindings) {
-    const std::vector<const KeyName *> keys = usedKeys();
+    const std::vector<const KeyDefinition *> keys = usedKeys();
     std::vector<std::string> warnings;
-    for (const KeyName *key : keys) {
+    for (const KeyDefinition *key : keys) {
         const std::int32_t code = bindings.*key->field;
         if (code == 0) {
             std::string text = std::string(key->name) + " is unbound: " + consequence(*key);
@@ -59,7 +59,7 @@ std::vector<std::string> bindingWarnings(const KeyBindings &bindings) {
                                consequence(*key) + ".");
         }
     }
-    for (const KeyName *key : keys) {
+    for (const KeyDefinition *key : keys) {
         const std::int32_t code = bindings.*key->field;
         if (code == accelerateKey)
             warnings.push_back(std::string(key->name) + " is " + keyCodeText(code) +

@@ -357,7 +357,7 @@ bool foldable(const LineEvent &event) {
 void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &facts) {
     out << "\nBindings, as the plugin reads them:\n";
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        const KeyName &key = keyNames[i];
+        const KeyDefinition &key = keyNames[i];
         std::string setting = std::string(key.name) + "=" + std::to_string(bindings.*key.field);
         setting.resize(std::max<std::size_t>(setting.size() + 1, 16), ' ');
         out << "  " << setting << virtualKeyName(bindings.*key.field);

@@ -154,7 +154,7 @@ KeyFileEdit planKeyFileEdit(const std::string &content, bool newFile,
     KeyBindings expected = plan.before;
     for (const KeyEdit &edit : edits) expected.*keyNames[edit.name].field = edit.code;
     plan.keepsOthers = true;
-    for (const KeyName &key : keyNames)
+    for (const KeyDefinition &key : keyNames)
         plan.keepsOthers = plan.keepsOthers && plan.after.*key.field == expected.*key.field;
     return plan;
 }

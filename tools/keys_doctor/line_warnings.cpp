@@ -74,7 +74,7 @@ std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineVie
                                       std::uint64_t lastSetter) {
     std::vector<std::string> warnings;
     if (report.name == keyNameCount) return warnings;
-    const KeyName &key = keyNames[report.name];
+    const KeyDefinition &key = keyNames[report.name];
     const std::string name = key.name;
     const bool sets = report.outcome == KeyLineReport::Value::Number;
     const bool inForce = sets && lastSetter == report.number;
