@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # korvane-doc-figures must catch a stale figure in each kind of doc, name its
 # file and line, accept rewrapped text, catch a reworded phrase, and with
-# --update write the table's figures back in. Works on copies of the docs.
+# --update write the table's figures back in. Works on copies of the docs,
+# brought up to date with the table first, so that it passes whatever figures
+# the committed docs hold (docs.figures says when those are stale).
 # usage: rejects_stale.sh DOC_FIGURES SOURCE_DIR
 set -u
 figures=$1 source=$2
 . "$(dirname "$0")/../cli_check.sh"
 docs=$work/docs
+updated=$work/updated
 
-# fresh: copies of the docs as they are
+mkdir -p "$updated/dist"
+cp "$source/README.md" "$source/CHANGELOG.md" "$updated/"
+cp "$source/dist/README.txt" "$source/dist/Korvaneconfig.ini" "$updated/dist/"
+"$figures" --update "$updated" >/dev/null 2>"$work/update-err" ||
+  { cat "$work/update-err" >&2; echo "FAIL --update could not bring copies of the docs up to date" >&2; exit 1; }
+# fresh: the docs as the table would have them
 fresh() {
   rm -rf "$docs"
-  mkdir -p "$docs/dist"
-  cp "$source/README.md" "$source/CHANGELOG.md" "$docs/"
-  cp "$source/dist/README.txt" "$source/dist/Korvaneconfig.ini" "$docs/dist/"
+  cp -r "$updated" "$docs"
 }
 # edit FILE PERL_SUBSTITUTION: must change the file, or the case tests nothing
 edit() {
@@ -23,7 +29,7 @@ edit() {
 }
 
 fresh
-check "the docs as they are" 0 "" -- "$figures" "$docs"
+check "the docs brought up to date" 0 "" -- "$figures" "$docs"
 
 # Each case makes one figure stale (777) without knowing the table's figures.
 while IFS='|' read -r file substitution; do
@@ -32,7 +38,7 @@ while IFS='|' read -r file substitution; do
   line=$(grep -n -m1 -w 777 "$docs/$file" | cut -d: -f1)
   check "stale $file ($substitution)" 1 "$file:$line: 777 where the gearbox's table has" -- "$figures" "$docs"
   check "--update of $file" 0 "" -- "$figures" --update "$docs"
-  cmp -s "$docs/$file" "$source/$file" || fail "--update did not give $file its figures back"
+  cmp -s "$docs/$file" "$updated/$file" || fail "--update did not give $file its figures back"
 done <<'CASES'
 README.md|s/second(\s+)\d+ m\/s \(/second${1}777 m\/s (/
 README.md|s/third (\d+) m\/s \(\d+ km\/h/third $1 m\/s (777 km\/h/
