@@ -21,7 +21,7 @@ struct Seen {
 };
 
 void keepReport(void *context, const KeyLineReport &report) {
-    static_cast<std::vector<SeenLine> *>(context)->push_back({report, 0, 0});
+    if (!report.pastEnd) static_cast<std::vector<SeenLine> *>(context)->push_back({report, 0, 0});
 }
 
 // The reader's reports, each given the place of its line: the reader ends a
@@ -60,7 +60,7 @@ KeyBindings readBindings(const std::string &content) {
 const SeenLine *lineFor(const Seen &seen, std::size_t name) {
     const SeenLine *tries = nullptr;
     for (auto line = seen.lines.rbegin(); line != seen.lines.rend(); ++line) {
-        if (line->report.name != name) continue;
+        if (line->report.bindingIndex != name) continue;
         if (line->report.outcome == KeyLineReport::Value::Number) return &*line;
         if (tries == nullptr && line->report.valueAfterEquals && !line->comment) tries = &*line;
     }
