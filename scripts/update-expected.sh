@@ -10,7 +10,7 @@ cmake --preset linux >/dev/null
 cmake --build --preset linux
 # The figures that the player docs repeat from the gearbox's table; the build
 # again, so that the release zip holds the docs as they are now.
-build/linux/bin/korvane-doc-figures --update .
+build/linux/bin/korvane-doc-figures --update . build/linux/bin/korvane-sim
 cmake --build --preset linux
 # The tests labelled "expected" write what they got over their expected file:
 # the drive traces, the key file bindings (values.bindings and the shipped
