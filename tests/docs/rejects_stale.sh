@@ -112,10 +112,13 @@ cp "$docs/CHANGELOG.md" "$work/released"
 check "everything released" 0 "" -- "$figures" --update "$docs" "$sim"
 cmp -s "$docs/CHANGELOG.md" "$work/released" || fail "--update rewrote the released changelog"
 
-# A reworded phrase is not silently passed over.
+# A reworded phrase is not silently passed over, in a file or in the help.
 fresh
 edit docs/simulator.md "s/second's stall floor is/second's floor is/"
 check "reworded" 1 "docs/simulator.md: no 'second's stall floor is" -- "$figures" "$docs" "$sim"
+fresh
+stale_help 's/a gear selection waits/a selection waits/'
+check "reworded help" 1 "korvane-sim --help: no 'a gear selection waits" -- "$figures" "$docs" "$sim"
 
 check "no arguments" 2 "too few arguments" -- "$figures"
 check "no simulator" 2 "too few arguments: the source folder and the built korvane-sim" -- "$figures" "$docs"
