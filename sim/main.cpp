@@ -26,8 +26,8 @@ int printHelp(const std::vector<const char *> &sections) {
 
 // help, help run, help keys.
 int helpCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return printHelp({simUsage, simRunHelp, simKeysHelp, simExitHelp});
-    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp});
+    if (args.empty()) return printHelp({simUsage, simRunHelp(), simKeysHelp, simExitHelp});
+    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp()});
     if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
     return usageError("help knows run and keys, not '" + args[0] + "'");
 }
@@ -62,7 +62,7 @@ int runCommand(const std::vector<std::string> &args) {
             takeOption(args, at, "--plot", options.plotPath, error)) {
             if (!error.empty()) return usageError(error);
         } else if (args[at] == "--help" || args[at] == "-h") {
-            return printHelp({simRunHelp});
+            return printHelp({simRunHelp()});
         } else if (args[at] == "--summary" || args[at] == "--summary-only") {
             const Summary wanted = args[at] == "--summary" ? Summary::AfterTrace : Summary::Instead;
             if (options.summary != Summary::None && options.summary != wanted)

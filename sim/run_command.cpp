@@ -1,3 +1,4 @@
+#include "config/key_file.h"
 #include "sim/commands.h"
 #include "sim/drive_plot.h"
 #include "sim/fiber.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -64,6 +66,33 @@ std::uint64_t frameCount(const Scenario &scenario) {
     return count;
 }
 
+// Why the plugin will bind no key from the current folder's key file, or ""
+// when it can read one. Opened as the plugin's probe opens it; a folder opens
+// on some systems and then fails the first read, so it is named as such.
+std::string keyFileProblem() {
+    errno = 0;
+    std::ifstream file(keyFileName, keyFileMode);
+    if (!file.is_open()) return std::string(keyFileName) + ": " + systemReason(errno);
+    std::error_code error;
+    if (std::filesystem::is_directory(keyFileName, error))
+        return std::string(keyFileName) + " is a folder";
+    errno = 0;
+    file.peek();
+    if (file.bad()) return std::string(keyFileName) + ": " + systemReason(errno);
+    return "";
+}
+
+// Said once, on standard error, so that standard output stays the trace.
+void noteKeyFile(const std::string &directory) {
+    const std::string problem = keyFileProblem();
+    if (problem.empty()) return;
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%s: no key file the plugin can read in '%s' (%s): no key is bound: the "
+                 "gearbox stays in first gear; --dir names the folder of the key file\n",
+                 program, directory.c_str(), problem.c_str());
+}
+
 std::string baseName(const std::string &path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -98,6 +127,7 @@ int runScenario(const RunOptions &options) {
     const std::string plugin =
         options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
     if (!changeDirectory(options.directory, error)) return fail(error);
+    noteKeyFile(options.directory);
 
     summarizing = options.summary != Summary::None;
     plotting = plotFile.is_open();
