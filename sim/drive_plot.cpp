@@ -2,6 +2,7 @@
 
 #include "sim/plot_labels.h"
 #include "sim/trace_line.h"
+#include "tools/console/console_text.h"
 #include "transmission/gearbox.h"
 
 #include <algorithm>
@@ -211,13 +212,16 @@ const char *anchorAttribute(Anchor anchor) {
 // picture; false, drawing nothing, where it would not.
 bool placeText(Picture &picture, double x, double y, const std::string &content, Anchor anchor,
                const TextStyle &style, const std::string &extra = "") {
-    if (!takeBox(picture.space, textBox(content, x, y, anchor, style))) return false;
+    // Control bytes and bytes that are not UTF-8 as \xNN: XML could not hold
+    // them, and the label is measured as it is drawn.
+    const std::string shown = escapedText(content);
+    if (!takeBox(picture.space, textBox(shown, x, y, anchor, style))) return false;
     // The picture's own font size is 11 px, regular.
     const std::string font =
         (style.size != plain.size ? " font-size=\"" + number(style.size) + "\"" : "") +
         std::string(style.bold ? " font-weight=\"bold\"" : "");
     picture.svg += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" +
-                   anchorAttribute(anchor) + font + extra + ">" + escaped(content) + "</text>\n";
+                   anchorAttribute(anchor) + font + extra + ">" + escaped(shown) + "</text>\n";
     return true;
 }
 
@@ -374,7 +378,7 @@ void drawSubtitleLabels(Picture &picture, const std::vector<PlotFrame> &frames,
     double rowEnd[labelRows];
     std::fill(std::begin(rowEnd), std::end(rowEnd), 0.0);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const std::string label = appearingSubtitles(frames, i);
+        const std::string label = escapedText(appearingSubtitles(frames, i));
         if (label.empty()) continue;
         ++picture.leftOut.subtitleCount;
         const double x = axis.centre(i);

@@ -164,5 +164,7 @@ const char simKeysHelp[] =
 const char simExitHelp[] =
     "Exit status: 0 done; 1 a file that could not be used (a missing scenario,\n"
     "a key file that is missing, a folder or unreadable, a plugin that does not\n"
-    "load; for --explain also a key file that does not pass); 2 a bad command\n"
-    "line or a malformed scenario.\n";
+    "load, an output that could not be written, such as a full disk; for\n"
+    "--explain also a key file that does not pass), with the system's reason; 2\n"
+    "a bad command line (--plot naming the scenario, the plugin or the key file)\n"
+    "or a malformed scenario, with its line.\n";

@@ -4,9 +4,11 @@
 // "help" documents them, the scenario format and the trace.
 #include "sim/commands.h"
 #include "sim/help_text.h"
+#include "sim/standard_output.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,9 +100,7 @@ int keysCommand(const std::vector<std::string> &args) {
     return explain ? explainKeyFiles(files, "korvane-sim") : printKeyBindings(files);
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int runCommandLine(int argc, char **argv) {
     if (argc < 2) return usageError("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -113,4 +113,11 @@ int main(int argc, char **argv) {
     }
     if (command == "--help" || command == "-h") return helpCommand(args);
     return usageError("unknown command '" + command + "'");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int status = runCommandLine(argc, argv);
+    return closeStandardOutput("korvane-sim", status, errno);
 }
