@@ -176,24 +176,30 @@ std::size_t editDistance(const std::string &a, const std::string &b) {
 }
 
 std::string unknownField(const std::string &name) {
+    // No field's name is half as long: a longer word is near none of them.
+    const std::string head = name.substr(0, 32);
     const ScenarioField *nearest = &scenarioFields[0];
     std::string all;
     for (std::size_t i = 0; i < scenarioFieldCount; ++i) {
         const ScenarioField &field = scenarioFields[i];
-        if (editDistance(name, field.name) < editDistance(name, nearest->name)) nearest = &field;
+        if (editDistance(head, field.name) < editDistance(head, nearest->name)) nearest = &field;
         all += std::string(all.empty() ? "" : ", ") + field.name;
     }
     return "unknown field '" + name + "': the nearest is '" + nearest->name + "'; the fields are " +
            all;
 }
 
+// The first of the field's examples.
+std::string firstExample(const ScenarioField &field) {
+    const std::string examples = field.example;
+    return examples.substr(0, examples.find("  "));
+}
+
 std::string badValue(const ScenarioField &field, const std::string &value,
                      const std::string &problem) {
-    const std::string example = std::string(field.example);
-    const std::string first = example.substr(0, example.find("  "));
     return (problem.empty() ? "bad value '" + value + "' for field '" + field.name + "'"
                             : problem + " in '" + field.name + "=" + value + "'") +
-           ": " + field.name + " takes " + field.form + ", for example " + first;
+           ": " + field.name + " takes " + field.form + ", for example " + firstExample(field);
 }
 
 // Applies one name=value word to the line; returns an error text, or "".
@@ -201,9 +207,8 @@ std::string applyWord(const std::string &word, std::vector<bool> &given, FrameLi
     const std::size_t equals = word.find('=');
     if (equals == std::string::npos || equals == 0) {
         const ScenarioField *named = findScenarioField(word);
-        const std::string example = (named != nullptr ? named : &scenarioFields[0])->example;
         return "expected name=value, found '" + word + "': a field is written as, for example, " +
-               example.substr(0, example.find("  "));
+               firstExample(named != nullptr ? *named : scenarioFields[0]);
     }
     const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
     const ScenarioField *field = findScenarioField(name);

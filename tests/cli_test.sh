@@ -83,7 +83,10 @@ for case in nokeys:"Korvaneconfig.ini: No such file or directory" folder:"Korvan
     fail "key file: ${case%%:*}: standard output is not the exact trace"
 done
 check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --dir "$tests/drives/stalls" --plugin "$plugin"
-[ -s "$work/err" ] && fail "key file present: standard error was not empty: $(cat "$work/err")"
+# (The sanitizer build's runtime warns once about the fiber's context switch;
+# that line is the tool's, not the simulator's.)
+grep -v "ASan doesn't fully support makecontext/swapcontext" "$work/err" | grep -q . &&
+  fail "key file present: standard error was not empty: $(cat "$work/err")"
 
 # A scenario without frames: the plugin registers, and no frame runs.
 scenario empty '# nothing\n'
