@@ -4,9 +4,11 @@
 // "help" documents them, the scenario format and the trace.
 #include "sim/commands.h"
 #include "sim/help_text.h"
+#include "sim/standard_output.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,8 +28,8 @@ int printHelp(const std::vector<const char *> &sections) {
 
 // help, help run, help keys.
 int helpCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return printHelp({simUsage, simRunHelp, simKeysHelp, simExitHelp});
-    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp});
+    if (args.empty()) return printHelp({simUsage, simRunHelp(), simKeysHelp, simExitHelp});
+    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp()});
     if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
     return usageError("help knows run and keys, not '" + args[0] + "'");
 }
@@ -62,7 +64,7 @@ int runCommand(const std::vector<std::string> &args) {
             takeOption(args, at, "--plot", options.plotPath, error)) {
             if (!error.empty()) return usageError(error);
         } else if (args[at] == "--help" || args[at] == "-h") {
-            return printHelp({simRunHelp});
+            return printHelp({simRunHelp()});
         } else if (args[at] == "--summary" || args[at] == "--summary-only") {
             const Summary wanted = args[at] == "--summary" ? Summary::AfterTrace : Summary::Instead;
             if (options.summary != Summary::None && options.summary != wanted)
@@ -98,9 +100,7 @@ int keysCommand(const std::vector<std::string> &args) {
     return explain ? explainKeyFiles(files, "korvane-sim") : printKeyBindings(files);
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int runCommandLine(int argc, char **argv) {
     if (argc < 2) return usageError("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -113,4 +113,11 @@ int main(int argc, char **argv) {
     }
     if (command == "--help" || command == "-h") return helpCommand(args);
     return usageError("unknown command '" + command + "'");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int status = runCommandLine(argc, argv);
+    return closeStandardOutput("korvane-sim", status, errno);
 }
