@@ -99,8 +99,7 @@ cp "$sample" "$work/copy"
 usage_error() { # NAME STDERR_PATTERN ARG...
   local name=$1 pattern=$2
   shift 2
-  check "$name" 2 "" -- "$keys" "$@"
-  grep -q -- "$pattern" "$work/err" || { fail "$name: no '$pattern' on standard error"; cat "$work/err" >&2; }
+  mistake "$name" "$pattern" -- "$keys" "$@"
   untouched "$name" "$work/Korvaneconfig.ini" "$work/copy"
 }
 usage_error "a bare number" "'16' is a number: write the key's name or its hex code" set "$work/Korvaneconfig.ini" Clutch=16

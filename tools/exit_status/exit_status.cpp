@@ -1,5 +1,7 @@
 #include "tools/exit_status/exit_status.h"
 
+#include "tools/console/console_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,7 +13,7 @@ namespace {
 void report(const char *program, const std::string &message) {
     std::cout.flush();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    writeText(stderr, std::string(program) + ": " + message + "\n");
 }
 
 } // namespace
@@ -28,9 +30,9 @@ int reportUnusable(const char *program, const std::string &message) {
     return exitUnusableFile;
 }
 
-int reportBadCommandLine(const char *program, const std::string &message, const char *usage) {
+int reportBadCommandLine(const char *program, const std::string &message) {
     report(program, message);
-    std::fputs(usage, stderr);
+    writeText(stderr, "Try '" + std::string(program) + " --help'.\n");
     return exitBadCommandLine;
 }
 

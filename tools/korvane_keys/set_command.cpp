@@ -106,20 +106,18 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     return exitDone;
 }
 
-int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage) {
+int runSetCommand(const std::vector<std::string> &args, const char *program) {
     if (args.size() < 2)
-        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY",
-                                    usage);
+        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
     std::vector<KeyEdit> edits;
     for (std::size_t i = 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
-        if (!parseKeyAssignment(args[i], edit, error))
-            return reportBadCommandLine(program, error, usage);
+        if (!parseKeyAssignment(args[i], edit, error)) return reportBadCommandLine(program, error);
         for (const KeyEdit &earlier : edits)
             if (earlier.name == edit.name)
-                return reportBadCommandLine(
-                    program, std::string(keyNames[edit.name].name) + " is given twice", usage);
+                return reportBadCommandLine(program, std::string(keyNames[edit.name].name) +
+                                                         " is given twice");
         edits.push_back(edit);
     }
     return saveKeyEdits(args[0], edits, program);
