@@ -25,11 +25,15 @@ libbenchmark-dev            -                             tests
 time                        -                             tests
 librsvg2-bin                rsvg-convert                  tests
 python3                     python3                       tests
+xvfb                        xvfb-run                      tests
+python3-pyte                -                             tests
 '
 # clang: the fuzz build, the static checks, and the platform header compiled
 # as MSVC would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time:
 # GNU time, for peak memory; librsvg2-bin and python3: the drive picture's
-# test, a real SVG renderer and Python to read its PNG.
+# test, a real SVG renderer and Python to read its PNG; xvfb: a display for
+# the console window that Wine opens for a program started with a console of
+# its own; python3-pyte: a terminal's screen, drawn from what a program wrote.
 
 case "${1:-}" in
   "") scope=tests ;;
