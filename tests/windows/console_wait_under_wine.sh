@@ -84,11 +84,24 @@ explorer_folder() { # NAME
   mkdir -p "$work/$1/bin" "$work/$1/current"
   cp "$windows_keys" "$work/$1/bin/"
 }
+# Found: explained, then it offers to choose the keys by pressing them.
+# Declined, it closes on Enter, the file as it was; taken, the clutch pressed
+# anew (Ctrl) and the gears kept with Enter.
 explorer_folder found
 cp "$sample" "$work/found/bin/"
 (cd "$work/found/current" &&
   on_own_console found 0 "Korvaneconfig.ini." - "OK: the clutch and all four gears are bound" - \
+    "To choose the keys of" - "by pressing them, type B and press Enter" 0D \
     "$prompt" 0D -- "$work/found/bin/korvane-keys.exe")
+cmp -s "$sample" "$work/found/bin/Korvaneconfig.ini" || fail "found, bind declined: the key file changed"
+(cd "$work/found/current" &&
+  on_own_console found_bind 0 "by pressing them, type B and press Enter" 42,0D "clutch" 11 \
+    "first gear" 0D "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- \
+    "$work/found/bin/korvane-keys.exe")
+grep -q '^Clutch=17' "$work/found/bin/Korvaneconfig.ini" ||
+  fail "found, bind taken: the clutch pressed is not in the key file"
+[ "$(grep -c '^[A-Za-z]*=' "$work/found/bin/Korvaneconfig.ini")" -eq "$(grep -c '^[A-Za-z]*=' "$sample")" ] ||
+  fail "found, bind taken: key lines added or lost"
 explorer_folder misnamed
 cp "$sample" "$work/misnamed/current/Korvaneconfig.ini.txt"
 (cd "$work/misnamed/current" &&
