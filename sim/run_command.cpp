@@ -5,6 +5,7 @@
 #include "sim/scenario.h"
 #include "sim/sim_host.h"
 #include "sim/trace_summary.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 
 #include <cerrno>
@@ -80,9 +81,10 @@ int runScenario(const RunOptions &options) {
     if (!parseScenario(text, scenario, error))
         return reportMalformedFile(program, options.scenarioPath, error);
     if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
-        return reportBadCommandLine(
-            program, "--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
-                         options.scenarioPath + "' has " + std::to_string(frameCount(scenario)));
+        return reportBadCommandLine(program, "--plot draws at most " +
+                                                 std::to_string(plotFrameLimit) + " frames; '" +
+                                                 shownPath(options.scenarioPath) + "' has " +
+                                                 std::to_string(frameCount(scenario)));
     // Opened before the change of directory, so that a relative name means
     // what it meant on the command line; written once the drive is over.
     std::ofstream plotFile;

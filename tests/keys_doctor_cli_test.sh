@@ -23,6 +23,14 @@ for doctor in "$sim keys --explain" "$keys"; do
   check "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
   mistake "$doctor: an unknown option" "unknown option '--fix'" -- "$@" --fix "$sample"
 done
+# A file name reaches the terminal escaped: its control bytes and the bytes
+# that are not UTF-8 as \xNN, its UTF-8 (a Cyrillic folder) as it is.
+strange=$(printf '%s/x\033[2J\xff/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0.ini' "$work")
+for doctor in "$sim keys --explain" "$sim keys" "$keys"; do
+  # shellcheck disable=SC2086 # the doctor's words are split on purpose
+  check "$doctor: a strange name" 1 "cannot open key file '$work/x\\\\x1B\[2J\\\\xFF/$(printf '\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0').ini'" -- $doctor "$strange"
+  grep -q $'\033' "$work/out" "$work/err" && fail "$doctor: a strange name: an escape byte reached the terminal"
+done
 mistake "korvane-keys without a file" "no key file given" -- "$keys"
 mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
 mistake "korvane-keys bind with an option" "unknown option '--now'" -- "$keys" bind --now

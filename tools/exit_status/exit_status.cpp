@@ -22,7 +22,7 @@ std::string systemReason(int error) { return error != 0 ? std::strerror(error) :
 
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason) {
-    return reportUnusable(program, "cannot " + action + " '" + path + "': " + reason);
+    return reportUnusable(program, "cannot " + action + " '" + shownPath(path) + "': " + reason);
 }
 
 int reportUnusable(const char *program, const std::string &message) {
@@ -37,6 +37,6 @@ int reportBadCommandLine(const char *program, const std::string &message) {
 }
 
 int reportMalformedFile(const char *program, const std::string &path, const std::string &where) {
-    report(program, path + ":" + where);
+    report(program, shownPath(path) + ":" + escapedText(where));
     return exitBadCommandLine;
 }

@@ -17,7 +17,8 @@ inline constexpr int exitBadCommandLine = 2;
 std::string systemReason(int error);
 
 // "PROGRAM: cannot ACTION 'PATH': REASON" on standard error, after whatever
-// standard output holds so far. Returns exitUnusableFile.
+// standard output holds so far; PATH escaped, in the platform's separator.
+// Returns exitUnusableFile.
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason);
 
