@@ -114,6 +114,12 @@ explorer_folder none
   on_own_console declined 2 "To make one by pressing the keys you want, type B and press Enter" 0D \
     "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
 [ ! -e "$work/none/bin/Korvaneconfig.ini" ] || fail "declined: a key file was made"
+# Its own messages fit the window: no row of the 80-column console filled to
+# its last column, where the console would have wrapped the line itself.
+for name in misnamed declined; do
+  [ "$(awk 'length >= 80' "$work/$name.screen" | wc -l)" -eq 0 ] ||
+    fail "$name: a line reaches the console's last column"
+done
 (cd "$work/none/current" &&
   on_own_console bind 0 "type B and press Enter" 42,0D "clutch" 51 "first gear" 31 \
     "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
