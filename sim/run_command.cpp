@@ -36,8 +36,8 @@ int failFile(const std::string &action, const std::string &path, const std::stri
 
 // A command line that the run will not carry out.
 int refuse(const std::string &message) {
-    writeText(stderr, std::string(program) + ": " + escapedText(message) + "\n");
-    return exitBadCommandLine;
+    simFlushTrace();
+    return reportBadCommandLine(program, escapedText(message));
 }
 
 // The whole file, or the reason ("open" or "read" and the system's words).

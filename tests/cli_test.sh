@@ -10,17 +10,17 @@ sim=$1 plugin=$2 tests=$3
 
 scenario() { printf '%b' "$2" >"$work/$1"; }
 
-check "no command" 2 "no command given" -- "$sim"
-check "unknown command" 2 "unknown command 'drive'" -- "$sim" drive x
-check "run without scenario" 2 "run needs a scenario" -- "$sim" run
-check "unknown option" 2 "unknown option '--fast'" -- "$sim" run x --fast
-check "option without value" 2 "\-\-dir needs a value" -- "$sim" run x --dir
-check "two scenarios" 2 "got a second" -- "$sim" run a b
-check "keys without files" 2 "keys needs at least one key file" -- "$sim" keys
-check "summary twice over" 2 "\-\-summary and \-\-summary-only exclude each other" -- \
+mistake "no command" "no command given" -- "$sim"
+mistake "unknown command" "unknown command 'drive'" -- "$sim" drive x
+mistake "run without scenario" "run needs a scenario" -- "$sim" run
+mistake "unknown option" "unknown option '--fast'" -- "$sim" run x --fast
+mistake "option without value" "\-\-dir needs a value" -- "$sim" run x --dir
+mistake "two scenarios" "got a second" -- "$sim" run a b
+mistake "keys without files" "keys needs at least one key file" -- "$sim" keys
+mistake "summary twice over" "\-\-summary and \-\-summary-only exclude each other" -- \
   "$sim" run x --summary --summary-only
-check "plot without a file" 2 "\-\-plot needs a value" -- "$sim" run x --plot
-check "help of no command" 2 "help knows run and keys, not 'drive'" -- "$sim" help drive
+mistake "plot without a file" "\-\-plot needs a value" -- "$sim" run x --plot
+mistake "help of no command" "help knows run and keys, not 'drive'" -- "$sim" help drive
 
 # Files that cannot be used: status 1, the file's name and the system's reason.
 check "missing scenario" 1 "^korvane-sim: cannot open scenario '$work/none': No such file or directory$" -- \
@@ -34,7 +34,7 @@ check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/now
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
 [ -s "$work/out" ] && fail "plot into a missing folder: ran the drive"
 scenario long 'frame repeat=100001\n'
-check "plot of too many frames" 2 "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
+mistake "plot of too many frames" "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
   "$sim" run "$work/long" --plugin "$plugin" --plot "$work/p.svg"
 check "keys with a folder" 1 "^korvane-sim: cannot read key file '$work': Is a directory$" -- "$sim" keys "$work"
 [ -s "$work/out" ] && fail "keys with a folder: printed bindings for it"
@@ -108,6 +108,10 @@ if [ "$(cat "$work/out")" != "$expected" ]; then
   fail "keys with a missing file: standard output was:"
   cat "$work/out" >&2
 fi
+
+# A word of the command line is shown escaped, never sent to the terminal.
+mistake "an escape sequence as a command" "unknown command 'x\\\\x1B\[2J'" -- "$sim" "$(printf 'x\033[2J')"
+grep -q $'\033' "$work/err" && fail "an escape sequence as a command: sent to the terminal"
 
 # The help: every scenario field and every word of the summary, with --help,
 # help and help run alike.
