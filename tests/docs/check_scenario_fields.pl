@@ -87,6 +87,7 @@ sub help_fields {
 
 my @docs = docs_fields();
 my @help = help_fields();
+stop("$sim help run describes no scenario field (no \"  name=VALUE  text\" line)") unless @help;
 my @problems;
 my @docs_names = map { $_->[0] } @docs;
 my @help_names = map { $_->[0] } @help;
@@ -95,7 +96,7 @@ my %in_help = map { $_->[0] => $_ } @help;
 push @problems, "field '$_' is in the help but not in the table" for grep { !$in_docs{$_} } @help_names;
 push @problems, "field '$_' is in the table but not in the help" for grep { !$in_help{$_} } @docs_names;
 for my $name (grep { $in_help{$_} } @docs_names) {
-    my @what = (undef, 'takes', 'default');
+    my @what = (undef, 'form', 'default');
     for my $i (1, 2) {
         my ($said, $is) = ($in_docs{$name}[$i], $in_help{$name}[$i]);
         push @problems, "field '$name': the table's $what[$i] is '$said', the help's '$is'" if $said ne $is;

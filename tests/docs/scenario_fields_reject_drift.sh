@@ -75,7 +75,7 @@ while read -r line; do
   check "$target: $substitution" 1 "$message" -- perl "$checker" "$docs" "$sim"
 done <<'CASES'
 docs %% s/\| 0 \| `speed=11`/| 1 | `speed=11`/ %% field 'speed': the table's default is '1', the help's '0'
-docs %% s/or `nan`/or `inf`/ %% field 'speed': the table's takes is 'a decimal number (sign, fraction, exponent) or inf', the help's
+docs %% s/or `nan`/or `inf`/ %% field 'speed': the table's form is 'a decimal number (sign, fraction, exponent) or inf', the help's
 help %% s/then 16 more each\n\s+frame/then 17 more each frame/ %% field 'tick': the table's default is '100000 in the first frame, then 16 more each frame', the help's '100000 in the first frame, then 17 more each frame'
 docs %% s/^\| `tick`.*\n//m %% field 'tick' is in the help but not in the table
 help %% s/^  speed=X.*\n.*\n//m %% field 'speed' is in the table but not in the help
@@ -89,6 +89,10 @@ CASES
 fresh
 edit "$docs/docs/simulator.md" 's/`tick`/`a_long_field`/'
 check "a long field name" 0 "" -- perl "$checker" "$docs" "$sim"
+
+fresh
+edit "$sim" 's/^  (speed|a_long_field)=/  --$1 /mg'
+check "a help with no fields" 1 "describes no scenario field" -- perl "$checker" "$docs" "$sim"
 
 fresh
 check "no page" 1 "cannot open $work/none/docs/simulator.md" -- perl "$checker" "$work/none" "$sim"
