@@ -20,8 +20,12 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 std::string lastReason() { return systemMessage(GetLastError()); }
 
 // The file that `path` names once links are followed; the path itself for a
-// file not there yet.
+// file not there yet, and for one that is no link, so that messages name it
+// as the player did.
 fs::path finalPath(const fs::path &path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return path;
     HANDLE file = CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return path;
