@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# korvane-keys.exe set saves safely under Wine: a file the game holds open is
+# written in place after a copy under a free name (a player's own .bak, and
+# the copy of an earlier save, kept), a read-only file is refused with its
+# attribute left as it is, a folder and a FIFO are refused at once, and two
+# writers at once never lose a change.
+# usage: keys_save_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
+set -u
+prefix=$1 bin=$(realpath "$2") test_bin=$(realpath "$3") sim=$(realpath "$4") source=$(realpath "$5")
+work=$(realpath -m "$6")
+. "$(dirname "$0")/wine_env.sh" "$prefix"
+keys=$bin/korvane-keys.exe
+sample=$source/dist/Korvaneconfig.ini
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+failures=0
+fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
+code() { "$sim" keys "${2:-Korvaneconfig.ini}" | sed -n "s/^$1=//p"; }
+held_set() { wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini "$@"; }
+
+# Held open, beside a player's own .bak: the copy goes to .bak.1, and the
+# next save in the same game session to .bak.2.
+cp "$sample" Korvaneconfig.ini
+echo "the player's own" >Korvaneconfig.ini.bak
+held_set Clutch=Ctrl >held1.out 2>&1 || fail "held, first save: exit status $?"
+held_set Clutch=Alt >held2.out 2>&1 || fail "held, second save: exit status $?"
+[ "$(code Clutch)" = 18 ] || fail "held: the second save is not in the file"
+[ "$(cat Korvaneconfig.ini.bak)" = "the player's own" ] || fail "held: the player's .bak was overwritten"
+cmp -s Korvaneconfig.ini.bak.1 "$sample" || fail "held: .bak.1 is not the file before the first save"
+[ "$(code Clutch Korvaneconfig.ini.bak.2)" = 17 ] || fail "held: .bak.2 is not the file before the second save"
+tr -d '\r\n' <held1.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.1." ||
+  { fail "held: the first copy is not named"; cat held1.out >&2; }
+tr -d '\r\n' <held2.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.2." ||
+  { fail "held: the second copy is not named"; cat held2.out >&2; }
+[ "$(ls -A | grep -vc '\.out$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
+rm -f Korvaneconfig.ini*
+
+# refused NAME REASON FILE: exit 1 with REASON, the file as it was.
+refused() {
+  [ -f "$3" ] && cp "$3" copy
+  timeout 60 wine "$keys" set "$3" Clutch=Ctrl >refused.out 2>&1
+  local got=$?
+  [ "$got" -eq 1 ] || fail "$1: exit status $got"
+  grep -qF "$2" refused.out || { fail "$1: no '$2'"; cat refused.out >&2; }
+  [ -f "$3" ] && { cmp -s "$3" copy || fail "$1: the file changed"; }
+  rm -f copy
+}
+# Read-only (Wine shows a file without write bits as read-only): never cleared.
+cp "$sample" Korvaneconfig.ini
+chmod 444 Korvaneconfig.ini
+refused "a read-only file" "it is read-only: clear Read-only in its Properties" Korvaneconfig.ini
+[ "$(stat -c %a Korvaneconfig.ini)" = 444 ] || fail "a read-only file: its attribute was cleared"
+rm -f Korvaneconfig.ini
+mkdir folder.ini
+refused "a folder" "it is a folder, not a file" folder.ini
+mkfifo fifo.ini
+refused "a FIFO" "it is not a regular file" fifo.ini
+timeout 60 wine "$keys" fifo.ini >doctor.out 2>&1
+grep -qF "cannot read key file 'fifo.ini': it is not a regular file" doctor.out ||
+  { fail "the doctor on a FIFO: not refused"; cat doctor.out >&2; }
+
+# Two writers at once: each one that says it saved has its change in the file.
+for round in 1 2 3 4 5; do
+  cp "$sample" Korvaneconfig.ini
+  wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >a.out 2>&1 &
+  a=$!
+  wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch)" != 17 ] && fail "round $round: the clutch's save was lost"
+  wait $b && [ "$(code FirstGear)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
+  [ -z "$(ls -A | grep -v '\.out$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
+    fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers"
