@@ -6,6 +6,7 @@
 #include "sim/help_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,7 @@ int keysCommand(const std::vector<std::string> &args) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc < 2) return usageError("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);

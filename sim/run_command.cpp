@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -25,7 +26,7 @@ int fail(const std::string &message) {
 bool readWholeFile(const std::string &path, std::string &text, std::string &action,
                    std::string &reason) {
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
     if (!file) {
         action = "open";
         reason = systemReason(errno);
@@ -90,7 +91,7 @@ int runScenario(const RunOptions &options) {
     std::ofstream plotFile;
     if (!options.plotPath.empty()) {
         errno = 0;
-        plotFile.open(options.plotPath, std::ios::binary);
+        plotFile.open(std::filesystem::u8path(options.plotPath), std::ios::binary);
         if (!plotFile)
             return reportUnusableFile(program, "write plot", options.plotPath, systemReason(errno));
     }

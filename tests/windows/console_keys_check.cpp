@@ -4,6 +4,7 @@
 // usage: console_keys_check KEYS PROGRAM [ARG...]
 //   KEYS: virtual-key codes in hex, comma-separated, such as 10,31,0D
 //   (each is pressed and released; "-" presses nothing)
+#include "tools/program_entry/program_entry.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,7 +46,7 @@ INPUT_RECORD keyEvent(WORD key, bool down) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc < 3) {
         std::fputs("usage: console_keys_check KEYS PROGRAM [ARG...]\n", stderr);
         return 2;
