@@ -4,18 +4,7 @@
 # API, so a folder named in Cyrillic or Chinese, and a name with a letter
 # that the ANSI code page lacks (the dotless i), work and edit the file named.
 # usage: keys_paths_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
-set -u
-prefix=$1 bin=$(realpath "$2") test_bin=$(realpath "$3") sim=$(realpath "$4") source=$(realpath "$5")
-work=$(realpath -m "$6")
-. "$(dirname "$0")/wine_env.sh" "$prefix"
-keys=$bin/korvane-keys.exe
-sample=$source/dist/Korvaneconfig.ini
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-code() { "$sim" keys "$2" | sed -n "s/^$1=//p"; }
+. "$(dirname "$0")/keys_wine_test.sh" "$@"
 
 for folder in Игра 游戏; do
   mkdir "$folder"
@@ -49,5 +38,4 @@ wine "$keys" set Korvaneconfıg.ini Clutch=Ctrl >dotless.out 2>&1 || fail "a dot
 [ "$(code Clutch Korvaneconfıg.ini)" = 17 ] || fail "a dotless i: the file named is unchanged"
 cmp -s Korvaneconfig.ini "$sample" || fail "a dotless i: Korvaneconfig.ini was edited instead"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "korvane-keys.exe and korvane-sim.exe work in folders and on names of any script"
+finish "korvane-keys.exe and korvane-sim.exe work in folders and on names of any script"

@@ -5,18 +5,7 @@
 # attribute left as it is, a folder and a FIFO are refused at once, and two
 # writers at once never lose a change.
 # usage: keys_save_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
-set -u
-prefix=$1 bin=$(realpath "$2") test_bin=$(realpath "$3") sim=$(realpath "$4") source=$(realpath "$5")
-work=$(realpath -m "$6")
-. "$(dirname "$0")/wine_env.sh" "$prefix"
-keys=$bin/korvane-keys.exe
-sample=$source/dist/Korvaneconfig.ini
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
-code() { "$sim" keys "${2:-Korvaneconfig.ini}" | sed -n "s/^$1=//p"; }
+. "$(dirname "$0")/keys_wine_test.sh" "$@"
 held_set() { wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini "$@"; }
 
 # Held open, beside a player's own .bak: the copy goes to .bak.1, and the
@@ -25,7 +14,7 @@ cp "$sample" Korvaneconfig.ini
 echo "the player's own" >Korvaneconfig.ini.bak
 held_set Clutch=Ctrl >held1.out 2>&1 || fail "held, first save: exit status $?"
 held_set Clutch=Alt >held2.out 2>&1 || fail "held, second save: exit status $?"
-[ "$(code Clutch)" = 18 ] || fail "held: the second save is not in the file"
+[ "$(code Clutch Korvaneconfig.ini)" = 18 ] || fail "held: the second save is not in the file"
 [ "$(cat Korvaneconfig.ini.bak)" = "the player's own" ] || fail "held: the player's .bak was overwritten"
 cmp -s Korvaneconfig.ini.bak.1 "$sample" || fail "held: .bak.1 is not the file before the first save"
 [ "$(code Clutch Korvaneconfig.ini.bak.2)" = 17 ] || fail "held: .bak.2 is not the file before the second save"
@@ -67,11 +56,10 @@ for round in 1 2 3 4 5; do
   a=$!
   wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch)" != 17 ] && fail "round $round: the clutch's save was lost"
-  wait $b && [ "$(code FirstGear)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
+  wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "round $round: the clutch's save was lost"
+  wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
   [ -z "$(ls -A | grep -v '\.out$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers"
+finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers"
