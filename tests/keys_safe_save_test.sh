@@ -172,4 +172,33 @@ grep -q "cannot save key file '$ini': File too large" "$work/err" ||
 cmp -s "$ini" "$work/d/copy" || fail "a failed write: the file changed"
 only_names "a failed write" Korvaneconfig.ini d
 
+# A full disk: a small file system of its own, in a mount namespace of this
+# test's own where the system allows one (root, or unprivileged namespaces).
+full_disk() {
+  mkdir -p "$work/small"
+  mount -t tmpfs -o size=12k tmpfs "$work/small" || exit 3
+  cp "$sample" "$work/small/Korvaneconfig.ini"
+  printf '; %05000d\n' 0 >>"$work/small/Korvaneconfig.ini"
+  cp "$work/small/Korvaneconfig.ini" "$work/copy"
+  "$keys" set "$work/small/Korvaneconfig.ini" Clutch=Ctrl >"$work/out" 2>"$work/err"
+  echo "status $?" >>"$work/err"
+  cmp -s "$work/small/Korvaneconfig.ini" "$work/copy" || echo "changed" >>"$work/err"
+  ls -A "$work/small" >"$work/names"
+}
+namespace=()
+unshare -m true 2>/dev/null && namespace=(unshare -m) ||
+  { unshare -rm true 2>/dev/null && namespace=(unshare -rm); }
+if [ ${#namespace[@]} -gt 0 ]; then
+  export -f full_disk
+  export work sample keys
+  "${namespace[@]}" bash -c full_disk
+  grep -q "cannot save key file '$work/small/Korvaneconfig.ini': No space left on device; it is left as it was" "$work/err" &&
+    grep -qx "status 1" "$work/err" || { fail "a full disk: not refused with the system's reason"; cat "$work/err" >&2; }
+  grep -qx changed "$work/err" && fail "a full disk: the file changed"
+  [ "$(cat "$work/names")" = Korvaneconfig.ini ] || fail "a full disk: left $(cat "$work/names")"
+  rm -rf "$work/small" "$work/copy" "$work/names"
+else
+  echo "no mount namespace here: the full disk case is left out" >&2
+fi
+
 finish "korvane-keys set saves safely"

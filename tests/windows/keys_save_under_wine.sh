@@ -62,4 +62,20 @@ for round in 1 2 3 4 5; do
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
 
+# A write that fails (a file size limit: the write comes back short, then
+# fails): exit 1 with the system's reason, never "Success", the file whole.
+# The server runs first, without the limit, so that only the program has it.
+rm -f Korvaneconfig.ini*
+cp "$sample" Korvaneconfig.ini
+printf '; %05000d\r\n' 0 >>Korvaneconfig.ini
+cp Korvaneconfig.ini copy
+wineserver -p5
+(trap '' XFSZ && ulimit -f 4 && wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >limit.out 2>&1)
+got=$?
+[ "$got" -eq 1 ] || fail "a failed write: exit status $got"
+grep -q "cannot save key file 'Korvaneconfig.ini': [A-Za-z].*; it is left as it was" limit.out &&
+  ! grep -q Success limit.out || { fail "a failed write: no reason given"; cat limit.out >&2; }
+cmp -s Korvaneconfig.ini copy || fail "a failed write: the file changed"
+[ -z "$(ls -A | grep '\.tmp$')" ] || fail "a failed write: left a temporary"
+
 finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers"
