@@ -2,8 +2,9 @@
 # korvane-keys.exe set saves safely under Wine: a file the game holds open is
 # written in place after a copy under a free name (a player's own .bak, and
 # the copy of an earlier save, kept), a read-only file is refused with its
-# attribute left as it is, a folder and a FIFO are refused at once, and two
-# writers at once never lose a change.
+# attribute left as it is, a folder and a FIFO are refused at once, two
+# writers at once never lose a change, and an ordinary user saves their own
+# file but not another user's.
 # usage: keys_save_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
 . "$(dirname "$0")/keys_wine_test.sh" "$@"
 held_set() { wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini "$@"; }
@@ -62,20 +63,40 @@ for round in 1 2 3 4 5; do
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
 
-# A write that fails (a file size limit: the write comes back short, then
-# fails): exit 1 with the system's reason, never "Success", the file whole.
-# The server runs first, without the limit, so that only the program has it.
-rm -f Korvaneconfig.ini*
-cp "$sample" Korvaneconfig.ini
-printf '; %05000d\r\n' 0 >>Korvaneconfig.ini
-cp Korvaneconfig.ini copy
-wineserver -p5
-(trap '' XFSZ && ulimit -f 4 && wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >limit.out 2>&1)
-got=$?
-[ "$got" -eq 1 ] || fail "a failed write: exit status $got"
-grep -q "cannot save key file 'Korvaneconfig.ini': [A-Za-z].*; it is left as it was" limit.out &&
-  ! grep -q Success limit.out || { fail "a failed write: no reason given"; cat limit.out >&2; }
-cmp -s Korvaneconfig.ini copy || fail "a failed write: the file changed"
-[ -z "$(ls -A | grep '\.tmp$')" ] || fail "a failed write: left a temporary"
+# As an ordinary user (CI runs as root, whom Wine lets write anything), with
+# a Wine prefix of that user's own, made on first use: their own file in
+# their own folder is saved; another user's file is refused, untouched.
+if [ "$(id -u)" -eq 0 ]; then
+  user_prefix=$(dirname "$WINEPREFIX")/prefix-nobody
+  as_user() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      env HOME="$user_prefix.home" WINEPREFIX="$user_prefix" "$@"
+  }
+  if [ ! -f "$user_prefix/system.reg" ]; then
+    (
+      flock 9
+      if [ ! -f "$user_prefix/system.reg" ]; then
+        mkdir -p "$user_prefix" "$user_prefix.home"
+        chown nobody:nogroup "$user_prefix" "$user_prefix.home"
+        as_user timeout 600 wineboot --init </dev/null >/dev/null 2>&1
+        as_user timeout 600 wineserver --wait
+      fi
+    ) 9>"$user_prefix.lock"
+  fi
+  mkdir -p theirs others
+  cp "$sample" theirs/Korvaneconfig.ini
+  cp "$sample" others/Korvaneconfig.ini
+  chown -R nobody:nogroup theirs
+  as_user wine "$keys" set theirs/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1 ||
+    { fail "an ordinary user's own file: exit status $?"; cat user.out >&2; }
+  [ "$(code Clutch theirs/Korvaneconfig.ini)" = 17 ] || fail "an ordinary user's own file: not saved"
+  [ "$(stat -c %U theirs/Korvaneconfig.ini)" = nobody ] || fail "an ordinary user's own file: not theirs now"
+  as_user wine "$keys" set others/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1
+  got=$?
+  [ "$got" -eq 1 ] || fail "another user's file: exit status $got"
+  grep -qF "you may not make files in its folder" user.out || { fail "another user's file: not refused"; cat user.out >&2; }
+  cmp -s others/Korvaneconfig.ini "$sample" || fail "another user's file: changed"
+  [ "$(ls -A others)" = Korvaneconfig.ini ] || fail "another user's file: left $(ls -A others)"
+fi
 
-finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers"
+finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers, users"

@@ -51,6 +51,11 @@ bool saveKeyFile(const StoredKeyFile &old, std::string_view content, SavedKeyFil
 
 // The message of a second writer, which stops after waiting briefly.
 inline constexpr char keyFileBusy[] = "the key file is being changed by another program";
+// The cure when the user may make no file in the key file's folder, after the
+// system's reason.
+inline constexpr char folderNotWritable[] =
+    ": you may not make files in its folder, which saving it safely needs; ask the folder's "
+    "owner, or change it as the user the folder belongs to";
 
 // The platform's part (key_file_store_posix.cpp, key_file_store_windows.cpp).
 // The lock, taken on the file that `file` names; null, with the reason, when

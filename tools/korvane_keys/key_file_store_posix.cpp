@@ -86,9 +86,7 @@ std::string editRefusal(const fs::path &file) {
                ": you may not change it; ask its owner, or change it as the user it belongs to";
     // The new file is made beside it, and a copy of the old one where it is written in place.
     if (access(folderOf(file).c_str(), W_OK | X_OK) != 0)
-        return systemReason(errno) +
-               ": you may not make files in its folder, which saving it safely needs; ask the "
-               "folder's owner, or change it as the user the folder belongs to";
+        return systemReason(errno) + folderNotWritable;
     return "";
 }
 

@@ -51,9 +51,12 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
         lock->file = openLockFile(name);
         if (lock->file != INVALID_HANDLE_VALUE) return lock;
         const DWORD code = GetLastError();
-        // Access denied: the holder's lock file is being deleted.
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ACCESS_DENIED) {
-            error = systemMessage(code);
+        // Access denied on a lock file that is there: the holder's is being
+        // deleted; on one that is not: the folder takes no new files.
+        const bool pending = code == ERROR_ACCESS_DENIED &&
+                             GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (code != ERROR_FILE_EXISTS && !pending) {
+            error = systemMessage(code) + (code == ERROR_ACCESS_DENIED ? folderNotWritable : "");
             return nullptr;
         }
         if (code == ERROR_FILE_EXISTS && !lockHeld(name)) {
