@@ -56,8 +56,10 @@ fs::path folderOf(const fs::path &file) {
 } // namespace
 
 std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &error) {
+    // The real file's folder, links followed, so that every name of it locks the same.
     std::error_code failed;
-    const fs::path named = fs::exists(file, failed) ? fs::canonical(file, failed) : file;
+    fs::path named = fs::canonical(file, failed);
+    if (failed) named = file; // not there yet
     auto lock = std::make_shared<KeyFileLock>();
     lock->folder = open(folderOf(named).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock->folder < 0) {
