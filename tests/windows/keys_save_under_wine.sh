@@ -94,7 +94,7 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user wine "$keys" set others/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1
   got=$?
   [ "$got" -eq 1 ] || fail "another user's file: exit status $got"
-  grep -qF "you may not make files in its folder" user.out || { fail "another user's file: not refused"; cat user.out >&2; }
+  grep -qF "Access denied: you may not" user.out || { fail "another user's file: not refused"; cat user.out >&2; }
   cmp -s others/Korvaneconfig.ini "$sample" || fail "another user's file: changed"
   [ "$(ls -A others)" = Korvaneconfig.ini ] || fail "another user's file: left $(ls -A others)"
 fi

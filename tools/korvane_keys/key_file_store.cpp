@@ -30,6 +30,14 @@ std::string savedAsUtf16(const fs::path &path) {
            "(Notepad: File, Save as, Encoding)";
 }
 
+// Empty when the file may be edited (or made); else why not, and the cure.
+std::string refusal(const fs::path &path, bool &exists) {
+    std::string reason = kindRefusal(path, exists);
+    if (reason.empty() && exists) reason = editRefusal(path);
+    if (reason.empty() && exists) reason = savedAsUtf16(path);
+    return reason;
+}
+
 // A copy of the old file under the first free name: a player's own .bak,
 // and a copy an earlier save made, are never overwritten.
 bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
@@ -73,15 +81,14 @@ bool writeInPlace(const StagedFile &staged, bool heldOpen, SavedKeyFile &saved,
 bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error) {
     file = StoredKeyFile{};
     file.path = fs::u8path(path);
-    // Refused before the lock, so that nothing waits on a FIFO or a device,
-    // and looked at again under it, as another program may have changed it.
-    error = kindRefusal(file.path, file.exists);
+    // Refused before the lock, so that nothing waits on a FIFO or a device
+    // and nothing is made beside a file that may not be changed; looked at
+    // again under it, as another program may have changed it meanwhile.
+    error = refusal(file.path, file.exists);
     if (!error.empty()) return false;
     file.lock = lockKeyFile(file.path, error);
     if (!file.lock) return false;
-    error = kindRefusal(file.path, file.exists);
-    if (error.empty() && file.exists) error = editRefusal(file.path);
-    if (error.empty() && file.exists) error = savedAsUtf16(file.path);
+    error = refusal(file.path, file.exists);
     return error.empty();
 }
 
