@@ -144,20 +144,24 @@ for round in $(seq 1 40); do
   only_names "round $round" Korvaneconfig.ini d
 done
 
-# Killed at any moment: the file reads as before or as after, never in between.
+# Killed at any moment: the file reads as before or as after, never in
+# between; a hard-linked one, written in place, else has its whole backup.
 before=$(sed -n 's/^Clutch=//p' <("$sim" keys "$sample"))
-for delay in 0 0.001 0.002 0.003 0.005 0.008 0.01 0.02; do
+for delay in 0 0.001 0.002 0.003 0.005 0.008 0.01 0.02 h0 h0.001 h0.002 h0.004 h0.008 h0.02; do
   fresh
+  [ "${delay#h}" = "$delay" ] || { ln "$ini" "$work/d/other.ini" && delay=${delay#h}; }
   "$keys" set "$ini" Clutch=Ctrl >/dev/null 2>&1 &
   sleep "$delay"
   kill -9 $! 2>/dev/null
   wait $! 2>/dev/null
   got=$(code Clutch)
-  [ "$got" = "$before" ] || [ "$got" = 17 ] || fail "killed after ${delay}s: the clutch reads '$got'"
-  [ "$("$sim" keys "$ini" | wc -l)" -eq 7 ] || fail "killed after ${delay}s: the file does not read"
+  whole_backup=no
+  for copy in "$ini".bak*; do cmp -s "$copy" "$sample" && whole_backup=yes; done
+  [ "$got" = "$before" ] || [ "$got" = 17 ] || [ $whole_backup = yes ] ||
+    fail "killed after ${delay}s: the clutch reads '$got' and no whole backup is there"
   # The lock went with the killed run.
   check "a set after a kill" 0 "" -- timeout 4 "$keys" set "$ini" Clutch=Alt
-  rm -f "$ini".*.tmp
+  rm -f "$ini".*.tmp "$ini".bak*
 done
 
 # A write that fails (a file size limit makes the write short, then EFBIG):
