@@ -122,14 +122,28 @@ rm "$ini"
 # Another program changing the file: a second writer waits briefly, then stops.
 fresh
 cp "$ini" "$work/d/copy"
-flock "$work" sleep 15 &
-holder=$!
-sleep 0.5
+exec 8<"$work" # the folder's lock, held by this test itself
+flock 8
 check "a file being changed" 1 "the key file is being changed by another program" -- \
   "$keys" set "$ini" Clutch=Ctrl
 cmp -s "$ini" "$work/d/copy" || fail "a file being changed: changed anyway"
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+exec 8<&-
+
+# bind holds the lock from the moment it reads the file, all the while it
+# asks for keys, to its save.
+fresh
+cp "$ini" "$work/d/copy"
+mkfifo "$work/d/presses"
+"$keys" bind "$ini" <"$work/d/presses" >"$work/d/bind.out" 2>&1 &
+binder=$!
+exec 7>"$work/d/presses"
+sleep 0.5
+check "set while bind asks" 1 "the key file is being changed by another program" -- \
+  "$keys" set "$ini" Clutch=Ctrl
+printf 'esc\n' >&7
+exec 7>&-
+wait "$binder"
+cmp -s "$ini" "$work/d/copy" || fail "set while bind asks: the file changed"
 
 # Two writers at once: each one that says it saved has its change in the file.
 for round in $(seq 1 40); do

@@ -85,5 +85,5 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
         std::cout << "Nothing changed: " << path << " is left as it was.\n";
         return exitDone;
     }
-    return saveKeyEdits(file, path, edits, program);
+    return saveKeyEdits(path, edits, program);
 }

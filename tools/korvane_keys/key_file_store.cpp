@@ -38,6 +38,22 @@ std::string refusal(const fs::path &path, bool &exists) {
     return reason;
 }
 
+// One run edits one file at a time: opening it again in the same run (bind
+// handing its keys to set's save) shares the lock it holds, rather than
+// waiting on itself.
+std::shared_ptr<KeyFileLock> runsLock(const fs::path &path, std::string &error) {
+    static std::weak_ptr<KeyFileLock> held;
+    static fs::path heldFor;
+    std::error_code failed;
+    const fs::path absolute = fs::absolute(path, failed);
+    std::shared_ptr<KeyFileLock> lock = held.lock();
+    if (lock && !failed && absolute == heldFor) return lock;
+    lock = lockKeyFile(path, error);
+    held = lock;
+    heldFor = absolute;
+    return lock;
+}
+
 // A copy of the old file under the first free name: a player's own .bak,
 // and a copy an earlier save made, are never overwritten.
 bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
@@ -86,7 +102,7 @@ bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
     // again under it, as another program may have changed it meanwhile.
     error = refusal(file.path, file.exists);
     if (!error.empty()) return false;
-    file.lock = lockKeyFile(file.path, error);
+    file.lock = runsLock(file.path, error);
     if (!file.lock) return false;
     error = refusal(file.path, file.exists);
     return error.empty();

@@ -76,12 +76,6 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     if (!loadKeyFileForEdit(path, old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
-    return saveKeyEdits(old, path, edits, program);
-}
-
-int saveKeyEdits(const StoredKeyFile &old, const std::string &path,
-                 const std::vector<KeyEdit> &edits, const char *program) {
-    std::string error;
     const KeyFileEdit plan = planKeyFileEdit(old.content, !old.exists, edits);
     if (!plan.keepsOthers)
         return reportUnusableFile(program, "change key file", path,

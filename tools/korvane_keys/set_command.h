@@ -4,7 +4,6 @@
 
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_edit.h"
-#include "tools/korvane_keys/key_file_store.h"
 
 #include <string>
 #include <vector>
@@ -15,10 +14,6 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 // Plans the edits on the file at `path`, checks them with the reader, saves
 // and prints the new bindings and the doctor's verdict. Returns the exit status.
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program);
-// The same on a file loaded and locked already (loadKeyFileForEdit), which
-// stays locked to the end.
-int saveKeyEdits(const StoredKeyFile &old, const std::string &path,
-                 const std::vector<KeyEdit> &edits, const char *program);
 
 // The whole command, given what follows "set" on the command line; `usage`
 // follows a command-line error.
