@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvane-keys.exe set saves safely under Wine: a file the game holds open is
 # written in place after a copy under a free name (a player's own .bak, and
-# the copy of an earlier save, kept), a read-only file is refused with its
+# the copy of an earlier save, kept), a symlink stays a link, a hard-linked
+# file changes for all its names, a read-only file is refused with its
 # attribute left as it is, a folder and a FIFO are refused at once, two
 # writers at once never lose a change, and an ordinary user saves their own
 # file but not another user's.
@@ -25,6 +26,26 @@ tr -d '\r\n' <held2.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.2."
   { fail "held: the second copy is not named"; cat held2.out >&2; }
 [ "$(ls -A | grep -vc '\.out$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
 rm -f Korvaneconfig.ini*
+
+# A symlinked key file (Wine follows a Unix link): the link stays a link and
+# the file it names changes. A hard-linked one: written in place for every
+# name, after a copy.
+mkdir real
+cp "$sample" real/Korvaneconfig.ini
+ln -s real/Korvaneconfig.ini Korvaneconfig.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >link.out 2>&1 || fail "a symlinked file: exit status $?"
+[ -L Korvaneconfig.ini ] || fail "a symlinked file: the link was replaced by a file"
+[ "$(code Clutch real/Korvaneconfig.ini)" = 17 ] || fail "a symlinked file: the file it names is unchanged"
+[ "$(ls -A real)" = Korvaneconfig.ini ] || fail "a symlinked file: left $(ls -A real | tr '\n' ' ')"
+rm -rf real Korvaneconfig.ini
+cp "$sample" Korvaneconfig.ini
+ln Korvaneconfig.ini other.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Alt >hard.out 2>&1 || fail "a hard-linked file: exit status $?"
+[ "$(code Clutch other.ini)" = 18 ] || fail "a hard-linked file: its other name has the old keys"
+cmp -s Korvaneconfig.ini.bak "$sample" || fail "a hard-linked file: no copy of the old file"
+tr -d '\r\n' <hard.out | grep -qF "written in place for all of them,the old one kept as Korvaneconfig.ini.bak." ||
+  { fail "a hard-linked file: the copy is not named"; cat hard.out >&2; }
+rm -f Korvaneconfig.ini* other.ini
 
 # refused NAME REASON FILE: exit 1 with REASON, the file as it was.
 refused() {

@@ -57,9 +57,7 @@ fs::path folderOf(const fs::path &file) {
 
 std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &error) {
     // The real file's folder, links followed, so that every name of it locks the same.
-    std::error_code failed;
-    fs::path named = fs::canonical(file, failed);
-    if (failed) named = file; // not there yet
+    const fs::path named = fileNamedBy(file);
     auto lock = std::make_shared<KeyFileLock>();
     lock->folder = open(folderOf(named).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock->folder < 0) {

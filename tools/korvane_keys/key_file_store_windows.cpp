@@ -43,7 +43,8 @@ bool lockHeld(const fs::path &name) {
 } // namespace
 
 std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &error) {
-    fs::path name = file;
+    // Beside the file that the path names, which every name of it shares.
+    fs::path name = fileNamedBy(file);
     name += ".lock";
     auto lock = std::make_shared<KeyFileLock>();
     const auto until = std::chrono::steady_clock::now() + lockWait;
