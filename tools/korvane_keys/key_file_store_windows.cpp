@@ -89,8 +89,8 @@ std::string editRefusal(const fs::path &file) {
     if (code == ERROR_SHARING_VIOLATION)
         return systemMessage(code) + ": a program holds it open and lets no one write it; close "
                                      "that program first";
-    return systemMessage(code) + ": you may not change it; ask the owner of the folder, or change "
-                                 "it as the user it belongs to";
+    return systemMessage(code) +
+           ": you may not change it; ask its owner, or change it as the user it belongs to";
 }
 
 bool mustWriteInPlace(const fs::path &file, bool &heldOpen) {
