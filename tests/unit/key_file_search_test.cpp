@@ -49,7 +49,7 @@ TEST(KeyFileSearch, AdvisesOnAMisnamedFile) {
     EXPECT_TRUE(isKeyFileName("korvaneconfig.INI"));
     EXPECT_FALSE(isKeyFileName("Korvaneconfig.ini.txt"));
     const std::string advice = misnamedAdvice("Korvaneconfig.ini.txt");
-    EXPECT_NE(advice.find("rename it to Korvaneconfig.ini"), std::string::npos);
+    EXPECT_NE(advice.find("Rename it to Korvaneconfig.ini"), std::string::npos);
     EXPECT_NE(advice.find("File name extensions"), std::string::npos);
     EXPECT_NE(advice.find("folder of the game's executable"), std::string::npos);
     EXPECT_EQ(fileNameOf("C:\\Games\\Korvaneconfig.ini.txt"), "Korvaneconfig.ini.txt");

@@ -12,5 +12,6 @@ bool isKeyFileName(const std::string &name);
 // The last part of a path, after its last "/" or "\".
 std::string fileNameOf(const std::string &path);
 
-// What to tell a player whose key file is named `name`, in sentences.
+// What to tell a player whose key file is named `name`, in sentences that
+// follow "warning: " (the first word in lower case), the name escaped.
 std::string misnamedAdvice(const std::string &name);

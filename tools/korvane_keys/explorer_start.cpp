@@ -1,7 +1,7 @@
 #include "tools/korvane_keys/explorer_start.h"
 
 #include "config/key_file.h"
-#include "tools/keys_doctor/doctor_text.h"
+#include "tools/console/console_text.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
 #include "tools/korvane_keys/bind_command.h"
@@ -23,7 +23,9 @@ int startWithoutFile(const char *program) {
     if (!search.misnamed.empty()) {
         for (const std::string &path : search.misnamed) {
             std::cout << "Found " << path << ".\n";
-            std::cout << wrapped("", misnamedAdvice(fileNameOf(path)), "") << "\n";
+            std::cout << wrappedText("warning: " + misnamedAdvice(fileNameOf(path)),
+                                     outputColumns(stdout), 2)
+                      << "\n";
         }
         return exitUnusableFile;
     }
