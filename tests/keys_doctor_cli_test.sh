@@ -33,6 +33,10 @@ cp "$sample" "$work/Korvaneconfig.ini.txt"
 check "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
 grep -q "^warning: the plugin never reads Korvaneconfig.ini.txt: it reads only" "$work/out" ||
   fail "a misnamed sample: no word of its name"
+# Asked for Korvaneconfig.ini where only the .txt that Explorer hides is.
+mkdir "$work/misnamed" && cp "$sample" "$work/misnamed/Korvaneconfig.ini.txt"
+check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig.ini.txt is there, which the plugin never reads: rename it to Korvaneconfig.ini" -- \
+  "$keys" "$work/misnamed/Korvaneconfig.ini"
 # Piped, the report fits 80 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"

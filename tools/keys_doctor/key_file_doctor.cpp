@@ -264,7 +264,10 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         errno = 0;
         std::ifstream file(path, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
-            status = reportUnusableFile(program, "open key file", path, systemReason(errno));
+            const int reason = errno;
+            status = reportUnusableFile(program, "open key file", path,
+                                        systemReason(reason) +
+                                            (reason == ENOENT ? misnamedNeighbourNote(path) : ""));
             continue;
         }
         std::ostringstream heading;
