@@ -147,7 +147,7 @@ void scanLineByte(KeyFileScan &scan, char byte) {
 }
 
 bool lastByteIsCr(const KeyFileScan &scan) {
-    return scan.tail.count > 0 && scan.tail.bytes[scan.tail.newest] == LineTail::Byte{'\r'};
+    return scan.tail.count > 0 && tailByte(scan.tail, 0) == '\r';
 }
 
 } // namespace

@@ -59,6 +59,13 @@ struct LineTail {
 };
 
 void addTailByte(LineTail &tail, char byte);
+// The byte `back` places before the newest (0: the newest), for `back` below
+// both LineTail::size and tail.count.
+inline char tailByte(const LineTail &tail, std::size_t back) {
+    const std::size_t at =
+        tail.newest >= back ? tail.newest - back : tail.newest + LineTail::size - back;
+    return static_cast<char>(tail.bytes[at]);
+}
 // Whether the line so far ends with `text` (at most LineTail::size bytes).
 bool tailEndsWith(const LineTail &tail, const char *text, std::size_t length);
 

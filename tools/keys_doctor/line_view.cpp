@@ -9,17 +9,21 @@ namespace {
 // The last `length` bytes of the line so far, oldest first.
 std::string tailText(const LineTail &tail, std::size_t length) {
     std::string text;
-    for (std::size_t k = 0; k < length; ++k)
-        text += static_cast<char>(
-            tail.bytes[(tail.newest + 1 + LineTail::size - length + k) % LineTail::size]);
+    for (std::size_t back = length; back-- > 0;) text += tailByte(tail, back);
     return text;
 }
 
 // Whether the line so far ends with `name` in some case but not in its own.
 bool endsInAnotherCase(const LineView &view, const char *name) {
     const std::size_t length = keyNameLength(name);
-    if (length > view.tail.count || tailEndsWith(view.tail, name, length)) return false;
-    return asciiLower(tailText(view.tail, length)) == asciiLower(name);
+    if (length > view.tail.count) return false;
+    bool exact = true;
+    for (std::size_t back = 0; back < length; ++back) {
+        const char byte = tailByte(view.tail, back), wanted = name[length - 1 - back];
+        if (asciiLower(byte) != asciiLower(wanted)) return false;
+        exact = exact && byte == wanted;
+    }
+    return !exact;
 }
 
 } // namespace
