@@ -301,7 +301,7 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
          "Clutch = Shift\n" + std::string(gears),
          "",
          {"\n  Clutch=0        no key, line 1 tried Shift, a key's name; Shift is 16\n",
-          "Write Clutch=16. To mend it: korvane-keys set Korvaneconfig.ini Clutch=Shift"},
+          "Write Clutch=16. To mend it:\n  korvane-keys set Korvaneconfig.ini Clutch=Shift\n"},
          {}},
         {"a line that tried after one that set",
          std::string(goodKeys) + "Clutch=\n",
@@ -326,7 +326,8 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
         {"digits, mended by set",
          "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=4\n",
          "Korvaneconfig.ini",
-         {"korvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2 ThirdGear=3 FourthGear=4\n"},
+         {"To mend it:\n  korvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2 ThirdGear=3 "
+          "FourthGear=4\n"},
          {}},
         {"a folder with a space, mended by bind",
          gears,

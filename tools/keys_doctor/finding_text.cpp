@@ -13,16 +13,29 @@ namespace {
 
 using Clause = std::function<std::string(std::size_t key, const KeyDetail &detail)>;
 
-// One clause for each key the finding concerns, in the key table's order,
-// joined as "A, B and C"; empty clauses left out.
-std::string joinedClauses(const Finding &finding, const Clause &clause) {
+// One clause for each key the finding concerns, in the key table's order;
+// empty clauses left out.
+std::vector<std::string> clauses(const Finding &finding, const Clause &clause) {
     std::vector<std::string> texts;
     for (std::size_t key = 0; key < keyNameCount; ++key) {
         if (!finding.keys[key].concerned) continue;
         if (std::string text = clause(key, finding.keys[key]); !text.empty())
             texts.push_back(std::move(text));
     }
-    return joinedList(texts);
+    return texts;
+}
+
+// Short clauses as "A, B and C".
+std::string joinedClauses(const Finding &finding, const Clause &clause) {
+    return joinedList(clauses(finding, clause));
+}
+
+// Clauses that hold commas of their own, as "A; B; C".
+std::string listedClauses(const Finding &finding, const Clause &clause) {
+    std::string text;
+    for (const std::string &part : clauses(finding, clause))
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
 }
 
 std::string nameOf(std::size_t key) { return keyNames[key].name; }
@@ -43,14 +56,15 @@ std::string quoted(const std::string &text) { return "\"" + text + "\""; }
 
 const char *const deleteCtrlZ = "Delete that byte (an editor may show it as a box or as SUB).";
 
+// The commands begin a line of their own, to be copied whole.
 std::string bindCommand(const std::string &shellPath) {
-    return " To choose the keys by pressing them: korvane-keys bind " + shellPath;
+    return " To choose the keys by pressing them:\nkorvane-keys bind " + shellPath;
 }
 
 // " To mend it: korvane-keys set FILE Clutch=Shift FourthGear=F4".
 std::string setCommand(const Finding &finding, const std::string &shellPath,
                        const std::function<std::string(const KeyDetail &)> &keyText) {
-    std::string command = " To mend it: korvane-keys set " + shellPath;
+    std::string command = " To mend it:\nkorvane-keys set " + shellPath;
     for (std::size_t key = 0; key < keyNameCount; ++key)
         if (finding.keys[key].concerned)
             command += " " + nameOf(key) + "=" + keyText(finding.keys[key]);
@@ -69,6 +83,17 @@ std::string consequence(std::size_t key) {
     return keyNames[key].role == KeyRole::Clutch
                ? "no gear can ever be selected, and the gearbox stays in first gear"
                : std::string(keyNames[key].words) + " can never be selected";
+}
+
+// What it means that none of the finding's keys works: without the clutch
+// nothing else matters.
+std::string consequence(const Finding &finding) {
+    for (std::size_t key = 0; key < keyNameCount; ++key)
+        if (finding.keys[key].concerned && keyNames[key].role == KeyRole::Clutch)
+            return consequence(key);
+    return joinedClauses(finding,
+                         [](std::size_t key, const KeyDetail &) { return keyNames[key].words; }) +
+           " can never be selected";
 }
 
 // ", so third gear and fourth gear can never be selected": the gears the
@@ -102,7 +127,7 @@ std::string commentSetsKey(const Finding &finding, const std::string &) {
 
 std::string zeroFromHex(const Finding &finding, const std::string &shellPath) {
     std::string text = linesText(finding.lines) + ": " +
-                       joinedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
+                       listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
                            return nameOf(key) + " becomes 0, no key: the number in " +
                                   quoted(detail.text) + " ends at the " +
                                   quoted(std::string(1, detail.stopByte));
@@ -121,7 +146,7 @@ std::string zeroFromHex(const Finding &finding, const std::string &shellPath) {
 
 std::string nameInsideWord(const Finding &finding, const std::string &) {
     return linesText(finding.lines) + ": the reader takes " +
-           joinedClauses(finding,
+           listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              return "the " + nameOf(key) + " inside " + quoted(detail.text) +
                                     " and sets " + nameOf(key) + " to " +
@@ -133,7 +158,7 @@ std::string nameInsideWord(const Finding &finding, const std::string &) {
 
 std::string severalNames(const Finding &finding, const std::string &) {
     return linesText(finding.lines) + (oneLine(finding) ? " names " : " name ") +
-           joinedClauses(finding,
+           listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              return detail.text + ": the reader takes only " + nameOf(key) +
                                     ", the first in its order, and sets " + nameOf(key) + " to " +
@@ -144,13 +169,13 @@ std::string severalNames(const Finding &finding, const std::string &) {
 
 std::string mouseButtonCode(const Finding &finding, const std::string &shellPath) {
     return linesText(finding.lines) + ": " +
-           joinedClauses(finding,
+           listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              const std::string digit = std::to_string(detail.value);
                              return nameOf(key) + " is " + digit + ", " +
                                     (detail.value == 3 ? "" : "the ") +
-                                    lowerFirst(virtualKeyName(detail.value)) + "; the " + digit +
-                                    " key on the top row is " + std::to_string(detail.meant);
+                                    lowerFirst(virtualKeyName(detail.value)) + " (the " + digit +
+                                    " key on the top row is " + std::to_string(detail.meant) + ")";
                          }) +
            ". Key codes are Windows virtual-key codes, not the key's digit or another game's scan "
            "code." +
@@ -195,16 +220,15 @@ std::string emptyFile(const Finding &, const std::string &shellPath) {
 }
 
 std::string noKeyName(const Finding &, const std::string &shellPath) {
-    return "no line of the file names a key (UpShift, DownShift, Clutch, FirstGear, SecondGear, "
+    return "no line that the plugin reads names a key (UpShift, DownShift, Clutch, FirstGear, "
+           "SecondGear, "
            "ThirdGear, FourthGear, in that case), so it binds nothing." +
            bindCommand(shellPath);
 }
 
 std::string unbound(const Finding &finding, const std::string &shellPath) {
     return namesOf(finding) + (oneKey(finding) ? " is unbound: " : " are unbound: ") +
-           joinedClauses(finding,
-                         [](std::size_t key, const KeyDetail &) { return consequence(key); }) +
-           "." + bindCommand(shellPath);
+           consequence(finding) + "." + bindCommand(shellPath);
 }
 
 std::string notAKeyCode(const Finding &finding, const std::string &shellPath) {
@@ -214,10 +238,7 @@ std::string notAKeyCode(const Finding &finding, const std::string &shellPath) {
                          }) +
            (oneKey(finding) ? ", not a key code (" : ", not key codes (") +
            std::to_string(lowestKeyCode) + " to " + std::to_string(highestKeyCode) +
-           "): never pressed, so " +
-           joinedClauses(finding,
-                         [](std::size_t key, const KeyDetail &) { return consequence(key); }) +
-           "." + bindCommand(shellPath);
+           "): never pressed, so " + consequence(finding) + "." + bindCommand(shellPath);
 }
 
 std::string codeClause(std::size_t key, const KeyDetail &detail) {
@@ -236,7 +257,7 @@ std::string switchKey(const Finding &finding, const std::string &shellPath) {
 }
 
 std::string sharedCode(const Finding &finding, const std::string &shellPath) {
-    return joinedClauses(finding,
+    return listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              std::string text = nameOf(detail.other) + " and " + nameOf(key) +
                                                 " are both " + keyCodeText(detail.value) + ": ";
