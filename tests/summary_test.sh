@@ -41,7 +41,7 @@ empty() {
 
 expected=$source/tests/summary/demo_drive.summary
 if [ "${KORVANE_UPDATE_EXPECTED:-}" = 1 ]; then
-  cmp -s "$expected" "$work/summary" || { cp "$work/summary" "$expected" && echo "rewrote $expected"; }
+  bash "$(dirname "$0")/rewrite_expected.sh" "$expected" "$work/summary" || failures=$((failures + 1))
 elif [ ! -f "$expected" ]; then
   echo "FAIL: no $expected: bash scripts/update-expected.sh writes it from the current build" >&2
   failures=$((failures + 1))
@@ -50,7 +50,7 @@ same "$work/plain" "$work/trace" "--summary changed the trace on standard output
 empty "$work/plain.err" "without --summary, standard error was not empty"
 same "$expected" "$work/summary" \
   "the demo drive's summary differs (a change you meant? bash scripts/update-expected.sh rewrites it)"
-same "$expected" "$work/only" "--summary-only did not print the summary alone on standard output"
+same "$work/summary" "$work/only" "--summary-only did not print the --summary timeline alone on standard output"
 empty "$work/only.err" "--summary-only wrote to standard error"
 
 [ "$failures" -eq 0 ] && echo "summary: all checks passed"

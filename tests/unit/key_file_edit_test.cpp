@@ -2,6 +2,7 @@
 // rewritten, a line is added only where none sets the key, every other byte
 // stays, and the reader then gives the asked codes and the old values.
 #include "config/key_file.h"
+#include "key_file_reading.h"
 #include "tools/keys_doctor/key_file_edit.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,6 @@
 namespace {
 
 constexpr std::size_t upShift = 0, clutch = 2, firstGear = 3, fourthGear = 6;
-
-KeyBindings read(const std::string &content) {
-    std::istringstream in(content);
-    KeyBindings bindings;
-    readKeyBindings(in, bindings);
-    return bindings;
-}
-
-std::string fileText(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 TEST(KeyFileEdit, ChangesOnlyTheLinesTheReaderTakes) {
     const struct {

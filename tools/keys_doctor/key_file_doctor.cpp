@@ -46,6 +46,9 @@ bool walkKeyFile(std::istream &in, KeyBindings &bindings, const OnByte &onByte,
     KeyFileScan scan;
     observeKeyLines(scan, reported);
     char buffer[4096];
+    // The reason of a write that failed before (the report to a full disk)
+    // stays for the caller that says it.
+    const int earlier = errno;
     errno = 0;
     for (std::size_t got; (got = readKeyFileChunk(in, buffer, sizeof buffer)) != 0;) {
         for (std::size_t i = 0; i < got; ++i) {
@@ -58,6 +61,7 @@ bool walkKeyFile(std::istream &in, KeyBindings &bindings, const OnByte &onByte,
         error = systemReason(errno);
         return false;
     }
+    if (errno == 0) errno = earlier;
     finishKeyFile(scan, bindings);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tools/korvane_keys/bind_command.h"
 
 #include "config/key_file.h"
+#include "tools/console/console_text.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
@@ -47,7 +48,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
     KeyBindings bindings = currentBindings(file);
-    std::cout << "Binding the keys of " << path << (file.exists ? "" : " (a new file)")
+    std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
               << ".\nFor each key, " << presses.how() << ".\n";
     std::vector<KeyEdit> edits;
     for (const AskedKey &asked : askedKeys) {
@@ -58,7 +59,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
         for (;;) {
             const KeyAnswer answer = presses.next();
             if (answer.kind == KeyAnswer::Kind::Cancel) {
-                std::cout << "\nStopped: " << path << " is left as it was.\n";
+                std::cout << "\nStopped: " << shownPath(path) << " is left as it was.\n";
                 return exitUnusableFile;
             }
             if (answer.kind == KeyAnswer::Kind::Keep) {
@@ -82,7 +83,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     }
     std::cout << "\n";
     if (edits.empty()) {
-        std::cout << "Nothing changed: " << path << " is left as it was.\n";
+        std::cout << "Nothing changed: " << shownPath(path) << " is left as it was.\n";
         return exitDone;
     }
     return saveKeyEdits(path, edits, program);

@@ -37,7 +37,7 @@ std::string hexCode(std::int32_t code) {
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        error = "'" + text + "' is not NAME=KEY, such as Clutch=Shift";
+        error = "'" + escapedText(text) + "' is not NAME=KEY, such as Clutch=Shift";
         return false;
     }
     const std::string name = text.substr(0, equals);
@@ -46,7 +46,8 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
     for (std::size_t i = 0; i < keyNameCount; ++i)
         if (sameInAnyCase(name, keyNames[i].name)) edit.name = i;
     if (edit.name == keyNameCount) {
-        error = "'" + name + "' is not a key of the key file; they are " + allKeyNames();
+        error =
+            "'" + escapedText(name) + "' is not a key of the key file; they are " + allKeyNames();
         return false;
     }
     std::int32_t code = 0;
@@ -63,12 +64,12 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
         return false;
     }
     case KeyText::BadHex:
-        error = "'" + key + "' is not a key code: hex codes go from " + hexCode(lowestKeyCode) +
-                " to " + hexCode(highestKeyCode);
+        error = "'" + escapedText(key) + "' is not a key code: hex codes go from " +
+                hexCode(lowestKeyCode) + " to " + hexCode(highestKeyCode);
         return false;
     case KeyText::Unknown: break;
     }
-    error = "'" + key +
+    error = "'" + escapedText(key) +
             "' is not a key name (such as Shift, Ctrl, Alt, A, 1, F1, Numpad1, Up, "
             "Space)\nor a hex code (0x10)";
     return false;
@@ -92,7 +93,7 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     std::cout << (same         ? "Nothing to change in "
                   : old.exists ? "Changed "
                                : "Made ")
-              << path << (same ? ", which reads already:\n" : ":\n");
+              << shownPath(path) << (same ? ", which reads already:\n" : ":\n");
     for (const KeyFileEdit::Change &change : plan.changes)
         std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
                   << keyNames[change.name].name << "="
@@ -100,7 +101,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     if (saved.inPlace)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
-                  << saved.backup << ". The change applies at the next start of the game.\n";
+                  << shownPath(saved.backup)
+                  << ". The change applies at the next start of the game.\n";
     std::istringstream content(plan.content);
     KeyFileVerdict verdict;
     DoctorOptions options;
@@ -111,20 +113,18 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
     return exitDone;
 }
 
-int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage) {
+int runSetCommand(const std::vector<std::string> &args, const char *program) {
     if (args.size() < 2)
-        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY",
-                                    usage);
+        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
     std::vector<KeyEdit> edits;
     for (std::size_t i = 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
-        if (!parseKeyAssignment(args[i], edit, error))
-            return reportBadCommandLine(program, error, usage);
+        if (!parseKeyAssignment(args[i], edit, error)) return reportBadCommandLine(program, error);
         for (const KeyEdit &earlier : edits)
             if (earlier.name == edit.name)
-                return reportBadCommandLine(
-                    program, std::string(keyNames[edit.name].name) + " is given twice", usage);
+                return reportBadCommandLine(program, std::string(keyNames[edit.name].name) +
+                                                         " is given twice");
         edits.push_back(edit);
     }
     return saveKeyEdits(args[0], edits, program);

@@ -15,6 +15,5 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 // and prints the new bindings and the doctor's verdict. Returns the exit status.
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program);
 
-// The whole command, given what follows "set" on the command line; `usage`
-// follows a command-line error.
-int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage);
+// The whole command, given what follows "set" on the command line.
+int runSetCommand(const std::vector<std::string> &args, const char *program);
