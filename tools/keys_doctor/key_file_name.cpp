@@ -21,12 +21,13 @@ std::vector<std::string> misnamedKeyFilesIn(const std::string &folder) {
     namespace fs = std::filesystem;
     std::vector<std::string> misnamed;
     std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+    // Names as UTF-8 on every system, as the command line gives them.
+    for (fs::directory_iterator entry(fs::u8path(folder.empty() ? "." : folder), error), end;
          !error && entry != end; entry.increment(error)) {
         std::error_code kindError;
         if (entry->is_regular_file(kindError) &&
-            isMisnamedKeyFile(entry->path().filename().string()))
-            misnamed.push_back(entry->path().string());
+            isMisnamedKeyFile(entry->path().filename().u8string()))
+            misnamed.push_back(entry->path().u8string());
     }
     std::sort(misnamed.begin(), misnamed.end());
     return misnamed;

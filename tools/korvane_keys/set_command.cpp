@@ -87,7 +87,7 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
                                   "read back, the change would not give the asked keys and the "
                                   "others as before; it is left as it was");
     SavedKeyFile saved;
-    if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error))
+    if (plan.content != old.content && !saveKeyFile(old, plan.content, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
     const bool same = plan.content == old.content;
     std::cout << (same         ? "Nothing to change in "
@@ -98,11 +98,15 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
         std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
                   << keyNames[change.name].name << "="
                   << keyCodeText(plan.after.*keyNames[change.name].field) << "\n";
-    if (saved.inPlace)
+    if (saved.heldOpen)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
                   << shownPath(saved.backup)
                   << ". The change applies at the next start of the game.\n";
+    else if (saved.inPlace)
+        std::cout << "The file has other names (hard links), so it was written in place for all "
+                     "of them,\nthe old one kept as "
+                  << shownPath(saved.backup) << ".\n";
     std::istringstream content(plan.content);
     KeyFileVerdict verdict;
     DoctorOptions options;
