@@ -102,7 +102,8 @@ enum class LineEnd : std::uint8_t {
 //   it are another report of the same number.
 // - `pastEnd` marks the lines after the first 0x1A byte, which the plugin
 //   never reads. They are reported as the plugin would read them if it did
-//   (names, value, number), but bind nothing. Past it only LFs end lines.
+//   (names, value, number), but bind nothing. Past it a further 0x1A is a
+//   byte like any other: only an LF (or CR LF) ends a line there.
 // - The name that binds, the value text and the number follow the key
 //   file's rules: `bindingIndex` is the first of keyNames found in the
 //   line, every name's first position is in `nameAt`, the value text runs
