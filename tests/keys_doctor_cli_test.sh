@@ -59,11 +59,16 @@ check "korvane-keys --all" 1 "" -- "$keys" --all "$example"
 # A key file of another name is never read by the plugin.
 cp "$sample" "$work/Korvaneconfig.ini.txt"
 check "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
-grep -q "^warning: The plugin reads only Korvaneconfig.ini" "$work/out" || fail "a misnamed sample: no word of its name"
-# No line wider than 100 columns, whatever the file.
+grep -q "^warning: the plugin never reads Korvaneconfig.ini.txt: it reads only" "$work/out" ||
+  fail "a misnamed sample: no word of its name"
+# Asked for Korvaneconfig.ini where only the .txt that Explorer hides is.
+mkdir "$work/misnamed" && cp "$sample" "$work/misnamed/Korvaneconfig.ini.txt"
+check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig.ini.txt is there, which the plugin never reads: rename it to Korvaneconfig.ini" -- \
+  "$keys" "$work/misnamed/Korvaneconfig.ini"
+# Piped, the report fits 80 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
-[ "$(awk 'length > 100' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 100 columns"
+[ "$(awk 'length > 80' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
 mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.
