@@ -28,6 +28,12 @@ for doctor in "$sim keys --explain" "$keys"; do
   rm "$work/fifo.ini"
   mistake "$doctor: an unknown option" "unknown option '--fix'" -- "$@" --fix "$sample"
 done
+# Plain keys reads with the plugin's reader, but a FIFO is refused at once
+# there too, never waited on (the timeout only tells a hang).
+mkfifo "$work/fifo.ini"
+check "$sim keys: a FIFO" 1 ": cannot open key file '$work/fifo.ini': it is not a regular file" -- \
+  timeout 20 "$sim" keys "$work/fifo.ini"
+rm "$work/fifo.ini"
 # A file name reaches the terminal escaped: its control bytes and the bytes
 # that are not UTF-8 as \xNN, its UTF-8 (a Cyrillic folder) as it is.
 strange=$(printf '%s/x\033[2J\xff/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0.ini' "$work")
