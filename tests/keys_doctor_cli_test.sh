@@ -15,6 +15,9 @@ for doctor in "$sim keys --explain" "$keys"; do
   # Its lines 1 and 8 name no key: folded into one line.
   [ "$(grep -c '^line ' "$work/out")" -eq 9 ] && grep -qx 'lines 1, 8: no key name, no effect' "$work/out" ||
     fail "$doctor: the worked example's lines are not one explanation each, the two empty ones folded"
+  # The fold stands where its first line does, so the lines read in file order.
+  [ "$(grep -m1 '^line' "$work/out")" = 'lines 1, 8: no key name, no effect' ] ||
+    fail "$doctor: the fold of lines 1 and 8 is not said before line 2"
   check "$doctor: the shipped sample" 0 "" -- "$@" "$sample"
   grep -q '^OK' "$work/out" || fail "$doctor: the shipped sample is not called OK"
   check "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"

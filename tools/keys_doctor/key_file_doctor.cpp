@@ -22,6 +22,7 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -98,34 +99,50 @@ void printLine(std::ostream &out, const SeenLine &line, const FileFacts &facts,
     say(out, "  ->  " + explanation, 6, columns);
 }
 
+// The lines that change nothing, found in the first reading so that the
+// second says them once, where the first of them stands.
+struct FoldedLines {
+    LineList noEffect, notRead;
+};
+
+// The list a line that changes nothing joins; null for a line said on its
+// own. The bytes after the 0x1A byte on its own line are said with that line.
+template <typename Folded>
+auto *foldOf(Folded &folded, const SeenLine &line, const FileFacts &facts,
+             const DoctorOptions &options) {
+    using List = decltype(&folded.noEffect);
+    if (restOfCutLine(line, facts) || options.all || !foldable(line)) return List{nullptr};
+    return line.report.pastEnd ? &folded.notRead : &folded.noEffect;
+}
+
+void printFold(std::ostream &out, const FoldedLines &folded, const LineList &lines,
+               const FileFacts &facts, std::size_t columns) {
+    if (&lines == &folded.noEffect)
+        say(out, linesText(lines) + ": no key name, no effect", 4, columns);
+    else
+        say(out,
+            linesText(lines) + ": after the 0x1A byte on line " + std::to_string(facts.ctrlZLine) +
+                ", not read",
+            4, columns);
+}
+
 // What the second reading keeps besides what it prints.
 struct Listing {
     Findings findings;
-    LineList noEffect, notRead; // the lines folded into one line each
+    FoldedLines folded; // from the first reading
 };
 
-// Prints each line (or folds it) and finds the mistakes lines make.
+// Prints each line, or the fold it belongs to at the fold's first line, and
+// finds the mistakes lines make.
 void listLine(std::ostream &out, Listing &listing, const SeenLine &line, const FileFacts &facts,
               const DoctorOptions &options, bool showLines) {
     if (!looksLikeUtf16(facts.start)) findLineMistakes(listing.findings, line, facts);
-    // The bytes after the 0x1A byte on its own line are said with that line.
-    if (restOfCutLine(line, facts)) return;
-    if (!options.all && foldable(line)) {
-        addLine(line.report.pastEnd ? listing.notRead : listing.noEffect, line.report.number);
-        return;
-    }
-    if (showLines) printLine(out, line, facts, options.columns);
-}
-
-void printFolded(std::ostream &out, const Listing &listing, const FileFacts &facts,
-                 std::size_t columns) {
-    if (listing.noEffect.count > 0)
-        say(out, linesText(listing.noEffect) + ": no key name, no effect", 4, columns);
-    if (listing.notRead.count > 0)
-        say(out,
-            linesText(listing.notRead) + ": after the 0x1A byte on line " +
-                std::to_string(facts.ctrlZLine) + ", not read",
-            4, columns);
+    if (!showLines || restOfCutLine(line, facts)) return;
+    const LineList *fold = foldOf(std::as_const(listing.folded), line, facts, options);
+    if (fold == nullptr)
+        printLine(out, line, facts, options.columns);
+    else if (fold->runs[0].first == line.report.number)
+        printFold(out, listing.folded, *fold, facts, options.columns);
 }
 
 } // namespace
@@ -207,19 +224,22 @@ void printVerdict(std::ostream &out, const Findings &findings, const DoctorOptio
 bool diagnose(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
               const DoctorOptions &options, FileFacts &facts, Findings &findings,
               std::string &error) {
+    Listing listing;
+    const auto takeLine = [&](const SeenLine &line) {
+        takeLineFacts(facts, line);
+        if (LineList *fold = foldOf(listing.folded, line, facts, options))
+            addLine(*fold, line.report.number);
+    };
     if (!walkKeyFile(
-            in, facts.bindings, [&](char byte) { takeFileByte(facts, byte); },
-            [&](const SeenLine &line) { takeLineFacts(facts, line); }, error))
+            in, facts.bindings, [&](char byte) { takeFileByte(facts, byte); }, takeLine, error))
         return false;
     out << heading;
-    Listing listing;
     KeyBindings again;
     if (!walkKeyFile(
             in, again, [](char) {},
             [&](const SeenLine &line) { listLine(out, listing, line, facts, options, showLines); },
             error))
         return false;
-    if (showLines) printFolded(out, listing, facts, options.columns);
     findings = allFindings(facts, listing.findings, options);
     return true;
 }
