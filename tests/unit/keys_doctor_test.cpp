@@ -364,14 +364,15 @@ TEST(KeysDoctor, QuotesPathsForTheShell) {
     }
 }
 
-// Lines that name no key are folded into one, and no line is wider than 100
-// columns however long the file's lines are (explain checks every line).
+// Lines that name no key are folded into one, said where the first of them
+// stands, and no line is wider than the window however long the file's
+// lines are (explain checks every line).
 TEST(KeysDoctor, KeepsTheOutputShort) {
     const std::string file = "[Keys]\n; one\n; two\n" + std::string(goodKeys) + "\n; " +
                              std::string(300, 'x') + "\nFourthGear=52 ; " + std::string(200, 'y') +
                              "\n";
     const Explained folded = explain(file, true);
-    EXPECT_TRUE(contains(folded.text, "\nlines 1-3, 9-10: no key name, no effect\n"))
+    EXPECT_EQ(folded.text.rfind("lines 1-3, 9-10: no key name, no effect\nline 4: ", 0), 0u)
         << folded.text;
     EXPECT_EQ(folded.lines.count(1), 0u);
     EXPECT_EQ(folded.lines.size(), 6u); // the five key lines and the last one
