@@ -119,9 +119,9 @@ explorer_folder none
 [ ! -e "$work/none/bin/Korvaneconfig.ini" ] || fail "declined: a key file was made"
 (cd "$work/none/current" &&
   converse bind 0 "wine '$work/none/bin/korvane-keys.exe'" \
-    "type B and press Enter" 'b\r' "Clutch, the clutch, now 0 (no key):" 'q' \
-    "FirstGear, first gear, now 0 (no key):" '1' "SecondGear" '\r' "ThirdGear" '\r' \
-    "FourthGear" '\r' "$prompt" '\r')
+    "type B and press Enter" 'b\r' "Press the key for the clutch (none yet; Enter skips it):" 'q' \
+    "Press the key for first gear (none yet; Enter skips it):" '1' "second gear" '\r' \
+    "third gear" '\r' "fourth gear" '\r' "$prompt" '\r')
 printf '[Keys]\r\nClutch=81\r\nFirstGear=49\r\n' | cmp -s - "$work/none/bin/Korvaneconfig.ini" ||
   fail "bind from Explorer: not the key file typed"
 

@@ -22,12 +22,14 @@ constexpr char program[] = "korvane-keys";
 
 constexpr char usage[] =
     "usage: korvane-keys [--all] FILE...         explain each key file, line by line\n"
-    "       korvane-keys set FILE NAME=KEY...    bind keys by name: Clutch=Shift FirstGear=1\n"
+    "       korvane-keys set [--force] FILE NAME=KEY...\n"
+    "                                            bind keys by name: Clutch=Shift FirstGear=1\n"
     "       korvane-keys bind [FILE]             bind the clutch and gears by pressing them\n"
     "       korvane-keys --version\n"
     "--all shows every line, also those that name no key and change nothing. FILE defaults\n"
     "to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1, Numpad1, Up,\n"
-    "Space, ...) or its code in hex (0x10).\n";
+    "Space, ...) or its code in hex (0x10). set and bind refuse W, the Right arrow, a mouse\n"
+    "button or a key already on the clutch or a gear; set --force saves it anyway.\n";
 
 int run(const std::vector<std::string> &args) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {

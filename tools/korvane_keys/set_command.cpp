@@ -2,6 +2,7 @@
 
 #include "config/key_bindings.h"
 #include "tools/keys_doctor/ascii_case.h"
+#include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
@@ -70,7 +71,48 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
     return false;
 }
 
-int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program) {
+namespace {
+
+// What a player can do about a binding that is refused.
+std::string cure(const BindingProblem &problem) {
+    switch (problem.kind) {
+    case BindingProblem::Kind::GameKey: return "pick a key the game does not use";
+    case BindingProblem::Kind::NotAKey:
+        return "for the " + std::to_string(problem.code) + " key on the top row, give " +
+               keyNames[problem.key].name + "=" + std::to_string(problem.code);
+    case BindingProblem::Kind::SharedCode: break;
+    }
+    return "pick another key for one of them";
+}
+
+// The bindings that the edits would break, each said with its reason and its
+// cure; false when there are none.
+bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
+                          const std::string &path, const char *program) {
+    KeyBindings after = before;
+    for (const KeyEdit &edit : edits) after.*keyNames[edit.name].field = edit.code;
+    const std::vector<BindingProblem> problems = problemsMadeBy(before, after);
+    for (const BindingProblem &problem : problems) {
+        // Said of a key the command changes; a shared code may pair it with one it does not.
+        std::size_t asked = problem.key;
+        if (problem.kind == BindingProblem::Kind::SharedCode &&
+            before.*keyNames[problem.key].field == problem.code)
+            asked = problem.other;
+        reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
+                                    keyCodeText(problem.code) + ": " +
+                                    problemReason(problem, asked) + "; " + cure(problem) + ".");
+    }
+    if (problems.empty()) return false;
+    reportUnusable(program, "nothing was written to '" + path +
+                                "'. To save it anyway, give --force: korvane-keys set --force "
+                                "FILE NAME=KEY...");
+    return true;
+}
+
+} // namespace
+
+int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
+                 const char *program) {
     StoredKeyFile old;
     std::string error;
     if (!loadKeyFileForEdit(path, old, error))
@@ -81,6 +123,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
         return reportUnusableFile(program, "change key file", path,
                                   "read back, the change would not give the asked keys and the "
                                   "others as before; it is left as it was");
+    if (!force && refuseBrokenBindings(plan.before, edits, path, program))
+        return exitBadCommandLine;
     SavedKeyFile saved;
     if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
@@ -107,11 +151,19 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
 }
 
 int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage) {
-    if (args.size() < 2)
+    // Options come before the file, so that no file name is taken for one.
+    bool force = false;
+    std::size_t first = 0;
+    for (; first < args.size() && args[first].size() > 1 && args[first][0] == '-'; ++first) {
+        if (args[first] != "--force")
+            return reportBadCommandLine(program, "unknown option '" + args[first] + "'", usage);
+        force = true;
+    }
+    if (args.size() < first + 2)
         return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY",
                                     usage);
     std::vector<KeyEdit> edits;
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = first + 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
         if (!parseKeyAssignment(args[i], edit, error))
@@ -122,5 +174,5 @@ int runSetCommand(const std::vector<std::string> &args, const char *program, con
                     program, std::string(keyNames[edit.name].name) + " is given twice", usage);
         edits.push_back(edit);
     }
-    return saveKeyEdits(args[0], edits, program);
+    return saveKeyEdits(args[first], edits, force, program);
 }

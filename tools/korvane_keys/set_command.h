@@ -12,8 +12,11 @@
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
 
 // Plans the edits on the file at `path`, checks them with the reader, saves
-// and prints the new bindings and the doctor's verdict. Returns the exit status.
-int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program);
+// and prints the new bindings and the doctor's verdict. Unless `force`, an
+// edit that makes a binding the doctor warns of is refused (exit status 2,
+// nothing written). Returns the exit status.
+int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
+                 const char *program);
 
 // The whole command, given what follows "set" on the command line; `usage`
 // follows a command-line error.
