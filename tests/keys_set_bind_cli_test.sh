@@ -36,12 +36,9 @@ end_line=$(($(wc -l <"$sample") + 1))
 grep -qx "  line $clutch_line: Clutch=160 (Left Shift)" "$work/out" || fail "set does not say which line changed"
 grep -qx "  line $end_line (added): UpShift=32 (Space)" "$work/out" || fail "set does not say which line it added"
 grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
-# Only the clutch's and the first gear's lines differ, and one line is added at the end.
-diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
-  <(sed "${clutch_line}d;${first_line}d;${end_line}d" "$work/Korvaneconfig.ini") >/dev/null ||
-  fail "set changed lines it was not asked to"
-[ "$(sed -n "${clutch_line}p;${first_line}p" "$work/Korvaneconfig.ini")" = $'Clutch=160\nFirstGear=112' ] ||
-  fail "set did not rewrite the clutch's and the first gear's lines"
+# Byte for byte: only the two numbers differ, notes and all, and one line is added at the end.
+{ sed "${clutch_line}s/^Clutch=16 /Clutch=160 /;${first_line}s/^FirstGear=49 /FirstGear=112 /" "$sample"
+  printf 'UpShift=32\n'; } | cmp -s - "$work/Korvaneconfig.ini" || fail "set changed more than the asked numbers"
 [ ! -e "$work/Korvaneconfig.ini.new" ] && [ ! -e "$work/Korvaneconfig.ini.bak" ] || fail "set left a temporary file or a copy"
 
 # Asked for what the file holds already: nothing is written.

@@ -10,6 +10,7 @@
 #include "tools/korvane_keys/key_file_store.h"
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -111,6 +112,43 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
 
 } // namespace
 
+namespace {
+
+// The one place where the new file is made: the old bytes copied with the
+// edits, read back as they go, and saved.
+bool saveEditedFile(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan,
+                    SavedKeyFile &saved, std::string &error) {
+    std::size_t at = 0;
+    std::string edited;
+    const EditCopy copy =
+        copyWithEdits(bytesReader(old.content, at), plan, [&edited](std::string_view bytes) {
+            edited += bytes;
+            return true;
+        });
+    if (copy == EditCopy::NotAsPlanned) {
+        error = "read back, the change would not give the asked keys and the others as before; "
+                "it is left as it was";
+        return false;
+    }
+    return saveKeyFile(path, edited, old, saved, error);
+}
+
+void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
+    using Kind = KeyFileEditPlan::Change::Kind;
+    const bool same = changesNothing(plan);
+    std::cout << (same         ? "Nothing to change in "
+                  : old.exists ? "Changed "
+                               : "Made ")
+              << path << (same ? ", which reads already:\n" : ":\n");
+    for (const KeyFileEditPlan::Change &change : plan.changes)
+        std::cout << "  line " << change.line << (change.kind == Kind::Added ? " (added): " : ": ")
+                  << keyNames[change.name].name << "="
+                  << keyCodeText(plan.after.*keyNames[change.name].field)
+                  << (change.kind == Kind::AsItWas && !same ? ", as it was" : "") << "\n";
+}
+
+} // namespace
+
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     StoredKeyFile old;
@@ -118,34 +156,25 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     if (!loadKeyFileForEdit(path, old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
-    const KeyFileEdit plan = planKeyFileEdit(old.content, !old.exists, edits);
-    if (!plan.keepsOthers)
-        return reportUnusableFile(program, "change key file", path,
-                                  "read back, the change would not give the asked keys and the "
-                                  "others as before; it is left as it was");
+    std::size_t at = 0;
+    const KeyFileEditPlan plan = planKeyFileEdit(bytesReader(old.content, at), !old.exists, edits);
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
-    if (plan.content != old.content && !saveKeyFile(path, plan.content, old, saved, error))
+    if (!changesNothing(plan) && !saveEditedFile(path, old, plan, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
-    const bool same = plan.content == old.content;
-    std::cout << (same         ? "Nothing to change in "
-                  : old.exists ? "Changed "
-                               : "Made ")
-              << path << (same ? ", which reads already:\n" : ":\n");
-    for (const KeyFileEdit::Change &change : plan.changes)
-        std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
-                  << keyNames[change.name].name << "="
-                  << keyCodeText(plan.after.*keyNames[change.name].field) << "\n";
+    printChanges(path, old, plan);
     if (saved.inPlace)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
                   << saved.backup << ". The change applies at the next start of the game.\n";
-    std::istringstream content(plan.content);
+    // The doctor's verdict on the file as it now is.
+    std::ifstream content(path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.fileName = fileNameOf(path);
-    summarizeKeyFile(content, std::cout, verdict, error, options);
+    if (!summarizeKeyFile(content, std::cout, verdict, error, options))
+        return reportUnusableFile(program, "read key file", path, error);
     std::cout.flush();
     return exitDone;
 }
