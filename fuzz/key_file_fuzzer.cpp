@@ -63,10 +63,21 @@ KeyBindings readInChunks(const std::string &content, std::uint8_t header) {
     return bindings;
 }
 
+const char *lineEndName(LineEnd lineEnd) {
+    switch (lineEnd) {
+    case LineEnd::Lf: return "LF";
+    case LineEnd::CrLf: return "CR LF";
+    case LineEnd::CtrlZ: return "0x1A";
+    case LineEnd::EndOfFile: return "end of file";
+    }
+    return "?";
+}
+
 std::string describe(const KeyLineReport &report) {
-    std::string text = "line " + std::to_string(report.number) + ": length " +
-                       std::to_string(report.length) + ", name " + std::to_string(report.name) +
-                       ", names at";
+    std::string text = "line " + std::to_string(report.number) + ": bytes " +
+                       std::to_string(report.begin) + " to " + std::to_string(report.end) + ", " +
+                       lineEndName(report.lineEnd) + (report.pastEnd ? ", past the end" : "") +
+                       ", name " + std::to_string(report.bindingIndex) + ", names at";
     for (const std::uint64_t at : report.nameAt)
         text += " " + (at == notFound ? std::string("-") : std::to_string(at));
     text += std::string(", value text ") + (report.valueAfterEquals ? "after =" : "whole line") +
@@ -75,7 +86,7 @@ std::string describe(const KeyLineReport &report) {
             ", outcome " + std::to_string(static_cast<int>(report.outcome));
     if (report.outcome == KeyLineReport::Value::Number)
         text += ", value " + std::to_string(report.value);
-    return text + (report.endedByCtrlZ ? ", ended by 0x1A" : "");
+    return text;
 }
 
 // Every line's report, fed in the chunks the header picks, against the

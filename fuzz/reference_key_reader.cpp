@@ -1,5 +1,6 @@
 #include "fuzz/reference_key_reader.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -97,33 +98,68 @@ std::optional<std::int32_t> referenceNumber(const std::string &valueText) {
     return parsed.value;
 }
 
-std::vector<KeyLineReport> referenceLineReports(const std::string &file) {
+namespace {
+
+// One line of the file as the stream cuts it: where it lies, and its end.
+struct ReferenceLine {
+    std::size_t begin, end;
+    LineEnd lineEnd;
+    bool pastEnd;
+};
+
+// Before the first 0x1A byte lines end at LF, CR LF or that 0x1A; after it
+// at LF or CR LF alone. A last piece of no bytes is no line.
+std::vector<ReferenceLine> cutLines(const std::string &file) {
     const std::size_t ctrlZ = file.find('\x1a');
-    const std::string read = file.substr(0, ctrlZ);
-    const std::vector<std::string> found = lines(read);
+    std::vector<ReferenceLine> cut;
+    std::size_t begin = 0;
+    while (begin < file.size()) {
+        const bool past = ctrlZ != std::string::npos && begin > ctrlZ;
+        const std::size_t lf = file.find('\n', begin);
+        if (!past && ctrlZ != std::string::npos && ctrlZ < lf) {
+            cut.push_back({begin, ctrlZ, LineEnd::CtrlZ, false});
+            begin = ctrlZ + 1;
+            continue;
+        }
+        if (lf == std::string::npos) {
+            cut.push_back({begin, file.size(), LineEnd::EndOfFile, past});
+            break;
+        }
+        const bool cr = lf > begin && file[lf - 1] == '\r';
+        cut.push_back({begin, cr ? lf - 1 : lf, cr ? LineEnd::CrLf : LineEnd::Lf, past});
+        begin = lf + 1;
+    }
+    return cut;
+}
+
+} // namespace
+
+std::vector<KeyLineReport> referenceLineReports(const std::string &file) {
     std::vector<KeyLineReport> reports;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const std::string &line = found[i];
+    for (const ReferenceLine &cut : cutLines(file)) {
+        const std::string line = file.substr(cut.begin, cut.end - cut.begin);
         KeyLineReport report;
-        report.number = i + 1;
-        report.length = line.size();
+        report.number = 1 + static_cast<std::uint64_t>(std::count(
+                                file.begin(), file.begin() + static_cast<long>(cut.begin), '\n'));
+        report.begin = cut.begin;
+        report.end = cut.end;
+        report.lineEnd = cut.lineEnd;
+        report.pastEnd = cut.pastEnd;
         for (std::size_t k = 0; k < keyNameCount; ++k) {
             const std::size_t at = line.find(keyNames[k].name);
             if (at == std::string::npos) continue;
-            report.nameAt[k] = at;
-            if (report.name == keyNameCount) report.name = k;
+            report.nameAt[k] = cut.begin + at;
+            if (report.bindingIndex == keyNameCount) report.bindingIndex = k;
         }
         const std::size_t equals = line.find('=');
         report.valueAfterEquals = equals != std::string::npos;
-        report.valueStart = report.valueAfterEquals ? equals + 1 : 0;
-        const ReferenceValue parsed = referenceValue(line.substr(report.valueStart));
+        const std::size_t valueStart = report.valueAfterEquals ? equals + 1 : 0;
+        const ReferenceValue parsed = referenceValue(line.substr(valueStart));
+        report.valueStart = cut.begin + valueStart;
         report.outcome = parsed.outcome;
         report.value = parsed.value;
         report.numberStart = report.valueStart + parsed.start;
         report.numberEnd = report.valueStart + parsed.end;
-        // The last line, when a 0x1A rather than an LF ended it.
-        report.endedByCtrlZ =
-            ctrlZ != std::string::npos && i + 1 == found.size() && read.back() != '\n';
         reports.push_back(report);
     }
     return reports;

@@ -17,6 +17,7 @@ std::optional<std::int32_t> referenceNumber(const std::string &valueText);
 void referenceReadKeyFile(const std::string &file, KeyBindings &bindings);
 
 // What the streaming reader reports for each line of `file`, its raw bytes:
-// the lines are cut as there, where a CR before an LF stays in its line, and
-// nothing from the first 0x1A on is read.
+// the lines cut as there (a CR before an LF is the line end's, the first
+// 0x1A byte ends a line and the file), those past the 0x1A too, with every
+// offset counted from the file's start.
 std::vector<KeyLineReport> referenceLineReports(const std::string &file);

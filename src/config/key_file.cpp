@@ -1,5 +1,6 @@
 #include "config/key_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <istream>
 
@@ -43,44 +44,42 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
     return true;
 }
 
-namespace {
+void addTailByte(LineTail &tail, char byte) {
+    tail.newest = tail.newest + 1 == LineTail::size ? 0 : tail.newest + 1;
+    tail.bytes[tail.newest] = static_cast<LineTail::Byte>(byte);
+    ++tail.count;
+}
 
-// For each byte, the names whose last byte it is: only those can end at
-// that byte, and most bytes end none.
-struct NameEnds {
-    std::uint8_t count[256] = {};
-    std::uint8_t names[256][keyNameCount] = {}; // indexes into keyNames, in table order
-    std::size_t length[keyNameCount] = {};
-    constexpr NameEnds() {
-        for (std::size_t i = 0; i < keyNameCount; ++i) {
-            const char *name = keyNames[i].name;
-            length[i] = keyNameLength(name);
-            const auto last = static_cast<unsigned char>(name[length[i] - 1]);
-            names[last][count[last]++] = static_cast<std::uint8_t>(i);
-        }
+bool tailEndsWith(const LineTail &tail, const char *text, std::size_t length) {
+    if (length > LineTail::size || length > tail.count) return false;
+    // From the newest byte back: most names differ in their last byte.
+    std::size_t at = tail.newest;
+    for (std::size_t k = length; k-- > 0;) {
+        if (tail.bytes[at] != static_cast<LineTail::Byte>(text[k])) return false;
+        at = at == 0 ? LineTail::size - 1 : at - 1;
     }
-};
-constexpr NameEnds nameEnds;
-
-// Whether the line so far ends with key name `i`.
-bool tailEndsWithName(const LineTail &tail, std::size_t i) {
-    const std::size_t length = nameEnds.length[i];
-    const char *end = tailEnd(tail, length);
-    if (end == nullptr) return false;
-    for (std::size_t k = 0; k < length; ++k)
-        if (end[k] != keyNames[i].name[k]) return false;
     return true;
 }
 
-void noteNamesEndingHere(KeyFileScan &scan, unsigned char byte) {
-    for (std::size_t c = 0; c < nameEnds.count[byte]; ++c) {
-        const std::size_t i = nameEnds.names[byte][c];
-        // Without an observer only the name that binds matters: none after
-        // the one already found can change it.
-        if (i > scan.firstName && scan.observer == nullptr) return;
-        if (scan.nameAt[i] != notFound || !tailEndsWithName(scan.tail, i)) continue;
-        scan.nameAt[i] = scan.tail.count - nameEnds.length[i];
-        if (i < scan.firstName) scan.firstName = i;
+namespace {
+
+constexpr std::array<std::size_t, keyNameCount> nameLengths = [] {
+    std::array<std::size_t, keyNameCount> lengths{};
+    for (std::size_t i = 0; i < keyNameCount; ++i) lengths[i] = keyNameLength(keyNames[i].name);
+    return lengths;
+}();
+
+// Notes each key name that ends at the newest byte, the first time it does.
+void noteNamesEndingHere(KeyFileScan &scan) {
+    // Without an observer only the name that binds matters: none after the
+    // one already found can change it.
+    const std::size_t wanted = scan.observer == nullptr ? scan.bindingIndex : keyNameCount;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        if (!tailEndsWith(scan.tail, keyNames[i].name, nameLengths[i]) ||
+            scan.nameAt[i] != notFound)
+            continue;
+        scan.nameAt[i] = scan.lineBegin + scan.tail.count - nameLengths[i];
+        if (i < scan.bindingIndex) scan.bindingIndex = i;
     }
 }
 
@@ -91,33 +90,41 @@ KeyLineReport::Value outcomeOf(const NumberScan &number, std::int32_t &value) {
     return number.phase == NumberScan::Phase::LeadingSpace ? Value::NoValueText : Value::NoDigit;
 }
 
-void reportLine(const KeyFileScan &scan, const NumberScan &number) {
+void reportLine(const KeyFileScan &scan, const NumberScan &number, LineEnd lineEnd,
+                std::uint64_t end) {
     KeyLineReport report;
-    report.number = scan.linesEnded;
-    report.length = scan.tail.count;
-    report.name = scan.firstName;
+    report.number = scan.lineNumber;
+    report.begin = scan.lineBegin;
+    report.end = end;
+    report.lineEnd = lineEnd;
+    report.pastEnd = scan.pastEnd;
+    report.bindingIndex = scan.bindingIndex;
     report.nameAt = scan.nameAt;
     report.valueAfterEquals = scan.sawEquals;
-    report.valueStart = scan.sawEquals ? scan.equalsAt + 1 : 0;
+    report.valueStart = scan.sawEquals ? scan.equalsAt + 1 : scan.lineBegin;
     report.outcome = outcomeOf(number, report.value);
-    report.numberStart = report.valueStart + number.spaces;
+    // The CR of a CR LF was scanned as whitespace: it is the line end's.
+    report.numberStart = std::min(report.valueStart + number.spaces, end);
     report.numberEnd = report.numberStart + (number.sawDigit ? number.taken : 0);
-    report.endedByCtrlZ = scan.fileEnded;
     scan.observer(scan.observerContext, report);
 }
 
-void endLine(KeyFileScan &scan, KeyBindings &bindings) {
+// Ends the current line at the newest byte, whose kind `lineEnd` says, and
+// starts the next after it (`size` bytes of line end).
+void endLine(KeyFileScan &scan, KeyBindings &bindings, LineEnd lineEnd, std::uint64_t size) {
     const NumberScan &number = scan.sawEquals ? scan.afterEquals : scan.fromLineStart;
-    if (scan.firstName < keyNameCount) {
+    if (!scan.pastEnd && scan.bindingIndex < keyNameCount) {
         std::int32_t value = 0;
-        if (scannedNumber(number, value)) bindings.*keyNames[scan.firstName].field = value;
+        if (scannedNumber(number, value)) bindings.*keyNames[scan.bindingIndex].field = value;
     }
-    ++scan.linesEnded;
-    if (scan.observer != nullptr) reportLine(scan, number);
+    const std::uint64_t end = scan.offset - (lineEnd == LineEnd::CrLf ? 1 : 0);
+    if (scan.observer != nullptr) reportLine(scan, number, lineEnd, end);
     // A fresh line; what belongs to the whole file carries over.
     KeyFileScan next;
-    next.fileEnded = scan.fileEnded;
-    next.linesEnded = scan.linesEnded;
+    next.offset = end + size;
+    next.lineBegin = next.offset;
+    next.lineNumber = scan.lineNumber + (lineEnd == LineEnd::Lf || lineEnd == LineEnd::CrLf);
+    next.pastEnd = scan.pastEnd || lineEnd == LineEnd::CtrlZ;
     next.observer = scan.observer;
     next.observerContext = scan.observerContext;
     scan = next;
@@ -126,29 +133,34 @@ void endLine(KeyFileScan &scan, KeyBindings &bindings) {
 void scanLineByte(KeyFileScan &scan, char byte) {
     const auto unsignedByte = static_cast<unsigned char>(byte);
     addTailByte(scan.tail, byte);
-    if (nameEnds.count[unsignedByte] != 0) noteNamesEndingHere(scan, unsignedByte);
+    noteNamesEndingHere(scan);
 
     if (scan.sawEquals) {
         scanNumberByte(scan.afterEquals, unsignedByte);
     } else if (byte == '=') {
         scan.sawEquals = true;
-        scan.equalsAt = scan.tail.count - 1;
+        scan.equalsAt = scan.offset;
     } else {
         scanNumberByte(scan.fromLineStart, unsignedByte);
     }
+    ++scan.offset;
+}
+
+bool lastByteIsCr(const KeyFileScan &scan) {
+    return scan.tail.count > 0 && scan.tail.bytes[scan.tail.newest] == LineTail::Byte{'\r'};
 }
 
 } // namespace
 
 void scanKeyFileBytes(KeyFileScan &scan, KeyBindings &bindings, const char *bytes,
                       std::size_t count) {
-    for (std::size_t i = 0; i < count && !scan.fileEnded; ++i) {
+    for (std::size_t i = 0; i < count && !keyFileDone(scan); ++i) {
         const char byte = bytes[i];
         if (byte == '\n') {
-            endLine(scan, bindings);
-        } else if (byte == '\x1a') {
-            scan.fileEnded = true;
-            finishKeyFile(scan, bindings);
+            endLine(scan, bindings, lastByteIsCr(scan) ? LineEnd::CrLf : LineEnd::Lf,
+                    lastByteIsCr(scan) ? 2 : 1);
+        } else if (byte == '\x1a' && !scan.pastEnd) {
+            endLine(scan, bindings, LineEnd::CtrlZ, 1);
         } else {
             scanLineByte(scan, byte);
         }
@@ -156,7 +168,7 @@ void scanKeyFileBytes(KeyFileScan &scan, KeyBindings &bindings, const char *byte
 }
 
 void finishKeyFile(KeyFileScan &scan, KeyBindings &bindings) {
-    if (scan.tail.count > 0) endLine(scan, bindings);
+    if (scan.tail.count > 0 && !keyFileDone(scan)) endLine(scan, bindings, LineEnd::EndOfFile, 0);
 }
 
 std::size_t readKeyFileChunk(std::istream &in, char *buffer, std::size_t size) {
@@ -174,16 +186,20 @@ std::size_t readKeyFileChunk(std::istream &in, char *buffer, std::size_t size) {
     return in ? 1 : 0;
 }
 
-void readKeyBindings(std::istream &in, KeyBindings &bindings) {
-    KeyFileScan scan;
+void readKeyFileLines(std::istream &in, KeyFileScan &scan, KeyBindings &bindings) {
     char buffer[4096];
-    while (!scan.fileEnded) {
+    while (!keyFileDone(scan)) {
         const std::size_t got = readKeyFileChunk(in, buffer, sizeof buffer);
         if (got == 0) break;
         scanKeyFileBytes(scan, bindings, buffer, got);
     }
     // A line cut short by a read error is not known to be whole.
     if (!in.bad()) finishKeyFile(scan, bindings);
+}
+
+void readKeyBindings(std::istream &in, KeyBindings &bindings) {
+    KeyFileScan scan;
+    readKeyFileLines(in, scan, bindings);
 }
 
 bool readKeyFile(const char *path, KeyBindings &bindings) {

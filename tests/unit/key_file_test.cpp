@@ -172,30 +172,36 @@ TEST(KeyFile, LongLinesAndNamesAcrossTheReadBuffer) {
     EXPECT_EQ(read("Clutch=" + std::string(1 << 20, ' ') + "42").Clutch, 42);
 }
 
-std::vector<KeyLineReport> reports(const std::string &content, std::size_t chunk) {
+std::vector<KeyLineReport> reports(const std::string &content, std::size_t chunk,
+                                   KeyBindings &bindings) {
     std::vector<KeyLineReport> seen;
     KeyFileScan scan;
     collectLineReports(scan, seen);
-    KeyBindings bindings;
     for (std::size_t at = 0; at < content.size(); at += chunk)
         scanKeyFileBytes(scan, bindings, content.data() + at, std::min(chunk, content.size() - at));
     finishKeyFile(scan, bindings);
     return seen;
 }
 
-// The names a report found, in table order, each with where it begins.
+std::vector<KeyLineReport> reports(const std::string &content) {
+    KeyBindings bindings;
+    return reports(content, content.size() + 1, bindings);
+}
+
+// The names a report found, in table order, each with where it begins in its line.
 std::string namesFound(const KeyLineReport &report) {
     std::string text;
     for (std::size_t i = 0; i < keyNameCount; ++i)
         if (report.nameAt[i] != notFound)
             text += std::string(text.empty() ? "" : " ") + keyNames[i].name + "@" +
-                    std::to_string(report.nameAt[i]);
+                    std::to_string(report.nameAt[i] - report.begin);
     return text;
 }
 
-// Each line's report, as the key file doctor receives it: the names the line
-// holds and the one that binds, where its value text and its number lie, how
-// that text parsed.
+// Each line's report, as the key file doctor and the editor receive it: where
+// the line lies in the file and how it ends, the names it holds and the one
+// that binds, where its value text and its number lie, how that text parsed;
+// and the lines past the 0x1A byte, which bind nothing.
 TEST(KeyFile, ReportsWhatItDidWithEachLine) {
     using Value = KeyLineReport::Value;
     constexpr std::size_t none = keyNameCount;
@@ -208,65 +214,123 @@ TEST(KeyFile, ReportsWhatItDidWithEachLine) {
                              "FirstGear=51 Clutch=20\n"
                              "16 SecondGear\n"
                              "FourthGear=99999999999\r\n"
-                             "Clutch=  \t\n"
+                             "Clutch=  \t\r\n"
                              "Clutch=- 5\n"
                              "FourthGearUpShift=+8x\n"
                              "DownShift=-3\x1a"
-                             "Clutch=1\n";
+                             "Clutch=1\n"
+                             "\x1a"
+                             "FirstGear=2";
+    // Offsets but `begin` count from the line's start.
     const struct {
+        std::uint64_t number, begin, length;
+        LineEnd end;
+        bool past;
         std::size_t name;
         const char *names;
-        std::uint64_t length;
         bool afterEquals;
         std::uint64_t valueStart, numberStart, numberEnd;
         Value outcome;
         std::int32_t value;
-        bool ctrlZ;
     } expected[] = {
-        {none, "", 6, false, 0, 0, 0, Value::NoDigit, 0, false},           // [Keys]
-        {2, "Clutch@0", 11, true, 8, 9, 11, Value::Number, 16, false},     // Clutch = 16
-        {5, "ThirdGear@0", 14, true, 10, 10, 11, Value::Number, 0, false}, // ThirdGear=0x33
-        {0, "UpShift@0", 10, true, 8, 8, 8, Value::NoDigit, 0, false},     // UpShift=up
-        {none, "", 0, false, 0, 0, 0, Value::NoValueText, 0, false},       // empty
-        {none, "", 9, true, 7, 7, 9, Value::Number, 17, false},            // clutch=17: no name
-        {2, "Clutch@13 FirstGear@0", 22, true, 10, 10, 12, Value::Number, 51, false},
-        {4, "SecondGear@3", 13, false, 0, 0, 2, Value::Number, 16, false},      // 16 SecondGear
-        {6, "FourthGear@0", 23, true, 11, 11, 22, Value::OutOfRange, 0, false}, // CR counts
-        {2, "Clutch@0", 10, true, 7, 10, 10, Value::NoValueText, 0, false},     // Clutch=  \t
-        {2, "Clutch@0", 10, true, 7, 7, 7, Value::NoDigit, 0, false},           // Clutch=- 5
-        {0, "UpShift@10 FourthGear@0", 21, true, 18, 18, 20, Value::Number, 8, false},
-        {1, "DownShift@0", 12, true, 10, 10, 12, Value::Number, -3, true}, // then 0x1A
+        {1, 0, 6, LineEnd::Lf, false, none, "", false, 0, 0, 0, Value::NoDigit, 0}, // [Keys]
+        {2, 7, 11, LineEnd::Lf, false, 2, "Clutch@0", true, 8, 9, 11, Value::Number, 16},
+        {3, 19, 14, LineEnd::Lf, false, 5, "ThirdGear@0", true, 10, 10, 11, Value::Number, 0},
+        {4, 34, 10, LineEnd::Lf, false, 0, "UpShift@0", true, 8, 8, 8, Value::NoDigit, 0},
+        {5, 45, 0, LineEnd::Lf, false, none, "", false, 0, 0, 0, Value::NoValueText, 0},
+        {6, 46, 9, LineEnd::Lf, false, none, "", true, 7, 7, 9, Value::Number, 17}, // clutch
+        {7, 56, 22, LineEnd::Lf, false, 2, "Clutch@13 FirstGear@0", true, 10, 10, 12, Value::Number,
+         51},
+        {8, 79, 13, LineEnd::Lf, false, 4, "SecondGear@3", false, 0, 0, 2, Value::Number, 16},
+        // The CR of a CR LF is the line end's: not in the line, nor where a number was sought.
+        {9, 93, 22, LineEnd::CrLf, false, 6, "FourthGear@0", true, 11, 11, 22, Value::OutOfRange,
+         0},
+        {10, 117, 10, LineEnd::CrLf, false, 2, "Clutch@0", true, 7, 10, 10, Value::NoValueText, 0},
+        {11, 129, 10, LineEnd::Lf, false, 2, "Clutch@0", true, 7, 7, 7, Value::NoDigit, 0},
+        {12, 140, 21, LineEnd::Lf, false, 0, "UpShift@10 FourthGear@0", true, 18, 18, 20,
+         Value::Number, 8},
+        {13, 162, 12, LineEnd::CtrlZ, false, 1, "DownShift@0", true, 10, 10, 12, Value::Number, -3},
+        // Past the first 0x1A byte: the rest of its line, then lines that a
+        // further 0x1A does not cut.
+        {13, 175, 8, LineEnd::Lf, true, 2, "Clutch@0", true, 7, 7, 8, Value::Number, 1},
+        {14, 184, 12, LineEnd::EndOfFile, true, 3, "FirstGear@1", true, 11, 11, 12, Value::Number,
+         2},
     };
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, file.size()}) {
-        const std::vector<KeyLineReport> seen = reports(file, chunk);
+        KeyBindings bindings;
+        const std::vector<KeyLineReport> seen = reports(file, chunk, bindings);
         ASSERT_EQ(seen.size(), std::size(expected)) << chunk;
         for (std::size_t i = 0; i < seen.size(); ++i) {
-            SCOPED_TRACE("line " + std::to_string(i + 1) + ", chunk " + std::to_string(chunk));
+            SCOPED_TRACE("report " + std::to_string(i + 1) + ", chunk " + std::to_string(chunk));
             const auto &want = expected[i];
-            EXPECT_EQ(seen[i].number, i + 1);
-            EXPECT_EQ(seen[i].name, want.name);
-            EXPECT_EQ(namesFound(seen[i]), want.names);
-            EXPECT_EQ(seen[i].length, want.length);
-            EXPECT_EQ(seen[i].valueAfterEquals, want.afterEquals);
-            EXPECT_EQ(seen[i].valueStart, want.valueStart);
-            EXPECT_EQ(seen[i].numberStart, want.numberStart);
-            EXPECT_EQ(seen[i].numberEnd, want.numberEnd);
-            EXPECT_EQ(seen[i].outcome, want.outcome);
+            const KeyLineReport &got = seen[i];
+            EXPECT_EQ(got.number, want.number);
+            EXPECT_EQ(got.begin, want.begin);
+            EXPECT_EQ(got.end, want.begin + want.length);
+            EXPECT_EQ(got.lineEnd, want.end);
+            EXPECT_EQ(got.pastEnd, want.past);
+            EXPECT_EQ(got.bindingIndex, want.name);
+            EXPECT_EQ(namesFound(got), want.names);
+            EXPECT_EQ(got.valueAfterEquals, want.afterEquals);
+            EXPECT_EQ(got.valueStart, want.begin + want.valueStart);
+            EXPECT_EQ(got.numberStart, want.begin + want.numberStart);
+            EXPECT_EQ(got.numberEnd, want.begin + want.numberEnd);
+            EXPECT_EQ(got.outcome, want.outcome);
             if (want.outcome == Value::Number) {
-                EXPECT_EQ(seen[i].value, want.value);
+                EXPECT_EQ(got.value, want.value);
             }
-            EXPECT_EQ(seen[i].endedByCtrlZ, want.ctrlZ);
         }
+        // What the lines past the 0x1A byte hold binds nothing.
+        EXPECT_EQ(bindings.Clutch, 51);
+        EXPECT_EQ(bindings.FirstGear, 0);
+        EXPECT_EQ(bindings.DownShift, -3);
     }
-    // A last line without a line feed is reported; an empty file reports nothing,
-    // and neither does a 0x1A at the start of a line.
-    EXPECT_EQ(reports("Clutch=16", 4).size(), 1u);
-    EXPECT_TRUE(reports("", 1).empty());
-    EXPECT_EQ(reports("Clutch=16\n\x1a"
-                      "FirstGear=49\n",
-                      1)
-                  .size(),
-              1u);
+}
+
+TEST(KeyFile, ReportsCoverTheFileAndNoMore) {
+    const struct {
+        std::string file;
+        std::vector<LineEnd> ends;
+    } cases[] = {
+        {"", {}},
+        {"\n", {LineEnd::Lf}},                            // an empty line, but nothing after it
+        {"Clutch=16", {LineEnd::EndOfFile}},              // a last line without a line end
+        {"a\r", {LineEnd::EndOfFile}},                    // a CR at the end is the line's
+        {"a\rb\r\n", {LineEnd::CrLf}},                    // a lone CR ends nothing
+        {"\x1a", {LineEnd::CtrlZ}},                       // an empty line, ended by the 0x1A
+        {"a\r\x1a\r\n", {LineEnd::CtrlZ, LineEnd::CrLf}}, // the CR before 0x1A is the line's
+        {"a\n\x1a\n\n", {LineEnd::Lf, LineEnd::CtrlZ, LineEnd::Lf, LineEnd::Lf}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<KeyLineReport> seen = reports(c.file);
+        std::vector<LineEnd> ends;
+        std::uint64_t next = 0;
+        for (const KeyLineReport &report : seen) {
+            ends.push_back(report.lineEnd);
+            EXPECT_EQ(report.begin, next) << c.file;
+            const std::uint64_t size[] = {1, 2, 1, 0};
+            next = report.end + size[static_cast<int>(report.lineEnd)];
+        }
+        EXPECT_EQ(ends, c.ends) << c.file;
+        EXPECT_EQ(next, seen.empty() ? 0 : c.file.size()) << c.file;
+    }
+}
+
+// The plugin reads nothing past the first 0x1A, observed or not; past it a
+// scan with an observer keeps reporting but binds nothing.
+TEST(KeyFile, NothingPastA0x1ABinds) {
+    const std::string file = "Clutch=16\x1a"
+                             "Clutch=17\nFirstGear=49\n";
+    EXPECT_EQ(read(file).Clutch, 16);
+    EXPECT_EQ(read(file).FirstGear, 0);
+    KeyBindings observed;
+    const std::vector<KeyLineReport> seen = reports(file, 3, observed);
+    EXPECT_EQ(observed.Clutch, 16);
+    EXPECT_EQ(observed.FirstGear, 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].number, 2u);
+    EXPECT_TRUE(seen[2].pastEnd);
+    EXPECT_EQ(seen[2].value, 49);
 }
 
 TEST(KeyFile, MissingFileIsNotOpenedAndChangesNothing) {

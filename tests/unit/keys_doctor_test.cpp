@@ -136,7 +136,7 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     finishKeyFile(scan, bindings);
     std::vector<KeyLineReport> named;
     for (const KeyLineReport &report : reports)
-        if (report.name < keyNameCount) named.push_back(report);
+        if (report.bindingIndex < keyNameCount) named.push_back(report);
     // Clutch, then the gears in the key table's order.
     std::vector<std::size_t> usedKeys;
     for (std::size_t i = 0; i < keyNameCount; ++i)
@@ -145,7 +145,7 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     const std::int32_t codes[] = {16, 49, 50, 51, 52};
     ASSERT_EQ(named.size(), std::size(codes));
     for (std::size_t i = 0; i < named.size(); ++i) {
-        EXPECT_EQ(named[i].name, usedKeys[i]) << "line " << named[i].number;
+        EXPECT_EQ(named[i].bindingIndex, usedKeys[i]) << "line " << named[i].number;
         EXPECT_EQ(named[i].outcome, KeyLineReport::Value::Number);
         EXPECT_EQ(named[i].value, codes[i]);
     }

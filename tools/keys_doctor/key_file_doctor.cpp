@@ -52,8 +52,17 @@ struct Walk {
     std::uint64_t cutLine = 0; // the line of the 0x1A byte that ended the file; 0: none
 };
 
+// The report with its offsets counted from the line's start, for the lines
+// the plugin reads; the lines past a 0x1A byte are walked below.
 void keepReport(void *context, const KeyLineReport &report) {
-    *static_cast<std::optional<KeyLineReport> *>(context) = report;
+    if (report.pastEnd || (report.lineEnd == LineEnd::CtrlZ && report.end == report.begin)) return;
+    KeyLineReport relative = report;
+    for (std::uint64_t &at : relative.nameAt)
+        if (at != notFound) at -= report.begin;
+    relative.valueStart -= report.begin;
+    relative.numberStart -= report.begin;
+    relative.numberEnd -= report.begin;
+    *static_cast<std::optional<KeyLineReport> *>(context) = relative;
 }
 
 // Feeds the file to the plugin's reader one byte at a time, so that each
@@ -90,7 +99,7 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
         for (std::size_t i = 0; i < got; ++i) {
             const char byte = buffer[i];
             if (walk.start.size() < encodingSample) walk.start += byte;
-            if (!scan.fileEnded) {
+            if (!scan.pastEnd) {
                 if (byte != '\n' && byte != '\x1a') addLineByte(view, byte);
                 scanKeyFileBytes(scan, walk.bindings, &byte, 1);
                 const bool reported = report.has_value();
@@ -99,8 +108,8 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
                     report.reset();
                     clearLineView(view);
                 }
-                if (scan.fileEnded) {
-                    endLine = reported ? scan.linesEnded : scan.linesEnded + 1;
+                if (scan.pastEnd) {
+                    endLine = scan.lineNumber;
                     if (!reported)
                         onLine({LineKind::CtrlZAtStart, endLine, nullptr, view, endLine});
                     number = endLine;
@@ -132,7 +141,7 @@ Walk walkKeyFile(std::istream &in, const LineHandler &onLine) {
     }
     walk.readError = in.bad();
     walk.readErrno = walk.readError ? errno : 0;
-    if (!scan.fileEnded) {
+    if (!scan.pastEnd) {
         finishKeyFile(scan, walk.bindings);
         if (report) onLine({LineKind::Read, report->number, &*report, view, 0});
     } else if (!restOfEndLine && view.length > 0) {
@@ -209,7 +218,7 @@ std::string zeroValueWarning(const KeyLineReport &report, const LineView &view) 
     const std::size_t numberStart = inValue(report, report.numberStart, value);
     const std::size_t at = inValue(report, report.numberEnd, value);
     if (at >= value.size() || isValueSpace(static_cast<unsigned char>(value[at]))) return {};
-    const char *name = keyNames[report.name].name;
+    const char *name = keyNames[report.bindingIndex].name;
     std::string text = "line " + std::to_string(report.number) + ": " + name +
                        " becomes 0, no key: " + "the number in " +
                        quoted(value.substr(numberStart), complete, shownValueLimit) +
@@ -236,8 +245,8 @@ struct Facts {
 void noteSetter(Facts &facts, const LineEvent &event) {
     if (event.kind != LineKind::Read) return;
     const KeyLineReport &report = *event.report;
-    if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number)
-        facts.lastSetter[report.name] = report.number;
+    if (report.bindingIndex < keyNameCount && report.outcome == KeyLineReport::Value::Number)
+        facts.lastSetter[report.bindingIndex] = report.number;
 }
 
 // The key names in the line, but `except`, as "A", "A and B", "A, B and C".
@@ -267,7 +276,7 @@ bool holdsLoneCr(const LineView &view) {
 }
 
 std::string explainRead(const KeyLineReport &report, const LineView &view, const Facts &facts) {
-    if (report.name == keyNameCount) {
+    if (report.bindingIndex == keyNameCount) {
         if (view.length == 0) return "empty: no effect";
         if (view.wrongCase != keyNameCount && report.valueAfterEquals)
             return "no key name: " + quoted(view.wrongCaseText, true, 16) + " is not " +
@@ -275,16 +284,17 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
                    " (key names are case-sensitive): no effect";
         return "no key name: no effect";
     }
-    const std::string name = keyNames[report.name].name;
+    const std::string name = keyNames[report.bindingIndex].name;
     bool complete = false;
     const std::string value = valueText(report, view, complete);
     std::string text;
     switch (report.outcome) {
     case KeyLineReport::Value::Number:
         text = "sets " + name + " to " + keyCodeText(report.value);
-        if (facts.lastSetter[report.name] != report.number)
+        if (facts.lastSetter[report.bindingIndex] != report.number)
             text += ", but a later line overrides it (line " +
-                    std::to_string(facts.lastSetter[report.name]) + " sets " + name + " last)";
+                    std::to_string(facts.lastSetter[report.bindingIndex]) + " sets " + name +
+                    " last)";
         text += afterNumberNote(report, value, complete);
         if (!report.valueAfterEquals)
             text += "; the line has no \"=\", so the number is read from its start";
@@ -299,13 +309,13 @@ std::string explainRead(const KeyLineReport &report, const LineView &view, const
                " is outside -2147483648 to 2147483647: no effect";
         break;
     }
-    if (const std::string others = namesInLine(report, report.name); !others.empty())
+    if (const std::string others = namesInLine(report, report.bindingIndex); !others.empty())
         text += "; the line also names " + others + ", but " + name +
                 " comes first in the reader's order";
     if (looksLikeComment(view))
         text += "; the reader has no comments: a key name counts anywhere in a line";
     if (holdsLoneCr(view)) text += "; a CR without a line feed does not end a line";
-    if (keyNames[report.name].role == KeyRole::UnusedShift)
+    if (keyNames[report.bindingIndex].role == KeyRole::UnusedShift)
         text += "; " + name + " is read but does nothing: gears are selected directly";
     return text;
 }
@@ -314,7 +324,9 @@ std::string explainLine(const LineEvent &event, const Facts &facts) {
     switch (event.kind) {
     case LineKind::Read:
         return explainRead(*event.report, event.view, facts) +
-               (event.report->endedByCtrlZ ? "; a 0x1A byte ends this line and the file" : "");
+               ((event.report->lineEnd == LineEnd::CtrlZ)
+                    ? "; a 0x1A byte ends this line and the file"
+                    : "");
     case LineKind::CtrlZAtStart:
         return "a 0x1A byte at its start ends the file: nothing after it is read";
     case LineKind::PastEnd: break;
@@ -349,9 +361,9 @@ bool foldable(const LineEvent &event) {
     if (event.kind == LineKind::PastEnd)
         return event.report == nullptr || namesInLine(*event.report, keyNameCount).empty();
     // A name in the wrong case is worth its line, when it stands before an "=".
-    return event.kind == LineKind::Read && event.report->name == keyNameCount &&
+    return event.kind == LineKind::Read && event.report->bindingIndex == keyNameCount &&
            (event.view.wrongCase == keyNameCount || !event.report->valueAfterEquals) &&
-           !event.report->endedByCtrlZ;
+           !(event.report->lineEnd == LineEnd::CtrlZ);
 }
 
 void printBindings(std::ostream &out, const KeyBindings &bindings, const Facts &facts) {
@@ -426,20 +438,21 @@ bool explain(std::istream &in, std::ostream &out, const std::string &heading, bo
         }
         if (event.kind != LineKind::Read) return;
         const KeyLineReport &report = *event.report;
-        if (report.name < keyNameCount) anyKeyLine = true;
-        if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
+        if (report.bindingIndex < keyNameCount) anyKeyLine = true;
+        if (report.bindingIndex < keyNameCount && report.outcome == KeyLineReport::Value::Number &&
             looksLikeComment(event.view))
             lineWarningTexts.push_back(
                 "line " + std::to_string(report.number) + " looks like a comment, but it sets " +
-                keyNames[report.name].name + " to " + std::to_string(report.value) +
+                keyNames[report.bindingIndex].name + " to " + std::to_string(report.value) +
                 ": the reader has no comments, so keep key names out of them.");
-        if (report.name < keyNameCount && keyNames[report.name].role != KeyRole::UnusedShift &&
+        if (report.bindingIndex < keyNameCount &&
+            keyNames[report.bindingIndex].role != KeyRole::UnusedShift &&
             report.outcome == KeyLineReport::Value::Number && report.value == 0 &&
-            facts.lastSetter[report.name] == report.number)
+            facts.lastSetter[report.bindingIndex] == report.number)
             if (std::string text = zeroValueWarning(report, event.view); !text.empty())
                 lineWarningTexts.push_back(text);
         const std::uint64_t lastSetter =
-            report.name < keyNameCount ? facts.lastSetter[report.name] : 0;
+            report.bindingIndex < keyNameCount ? facts.lastSetter[report.bindingIndex] : 0;
         for (std::string &text : lineWarnings(report, event.view, lastSetter))
             lineWarningTexts.push_back(std::move(text));
     });

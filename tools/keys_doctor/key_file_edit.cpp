@@ -9,46 +9,35 @@ namespace {
 
 constexpr std::size_t chunkSize = 64 * 1024;
 
-// What the first pass learns, line by line, with bounded memory: for each
-// key the last line that sets it, and where the reader stops.
+// What the first pass keeps of the line stream, a few facts whatever the
+// file's size: for each key the last line that sets it, and where and how
+// the lines that the plugin reads end.
 struct PlanScan {
-    KeyFileScan scan;
     KeyBindings bindings;
-    std::uint64_t offset = 0;    // bytes fed so far
-    std::uint64_t lineStart = 0; // where the line now being read begins
-    std::uint64_t lines = 0;     // lines the reader has ended
-    char lastByte = '\n';        // the last byte before the reader's end
-    bool sawLineEnd = false;     // an LF the reader honours
-    bool crLf = false;           // ... and the first one follows a CR
+    std::uint64_t readEnd = 0;  // the 0x1A byte that ends the file, or its end
+    std::uint64_t nextLine = 1; // the line that begins at readEnd, or holds it
+    bool lineEndLast = true;    // the bytes before readEnd end with a line end (or are none)
+    bool sawLineEnd = false;    // the first LF line end is known ...
+    bool crLf = false;          // ... and it is CR LF
     struct Setter {
         std::uint64_t line = 0; // 0: no line sets the key
         std::uint64_t start = 0, end = 0;
     } setters[keyNameCount];
 };
 
-void noteLine(void *context, const KeyLineReport &report) {
-    PlanScan &plan = *static_cast<PlanScan *>(context);
-    if (report.name < keyNameCount && report.outcome == KeyLineReport::Value::Number)
-        plan.setters[report.name] = {report.number, plan.lineStart + report.numberStart,
-                                     plan.lineStart + report.numberEnd};
-    plan.lines = report.number;
-    plan.lineStart += report.length + 1; // and its LF
-}
-
-// The reader takes whole chunks; the plan needs only where it stops (a 0x1A
-// byte), the line end that it honours first, and the last byte before that stop.
-void feedPlan(PlanScan &plan, const char *bytes, std::size_t count) {
-    const auto *ctrlZ = static_cast<const char *>(std::memchr(bytes, '\x1a', count));
-    const std::size_t read = ctrlZ != nullptr ? static_cast<std::size_t>(ctrlZ - bytes) : count;
-    if (!plan.sawLineEnd) {
-        if (const auto *lf = static_cast<const char *>(std::memchr(bytes, '\n', read))) {
-            plan.sawLineEnd = true;
-            plan.crLf = (lf == bytes ? plan.lastByte : lf[-1]) == '\r';
-        }
+void noteLine(PlanScan &plan, const KeyLineReport &report) {
+    if (report.pastEnd) return;
+    if (report.bindingIndex < keyNameCount && report.outcome == KeyLineReport::Value::Number)
+        plan.setters[report.bindingIndex] = {report.number, report.numberStart, report.numberEnd};
+    const bool lineEnd = report.lineEnd == LineEnd::Lf || report.lineEnd == LineEnd::CrLf;
+    if (lineEnd && !plan.sawLineEnd) {
+        plan.sawLineEnd = true;
+        plan.crLf = report.lineEnd == LineEnd::CrLf;
     }
-    scanKeyFileBytes(plan.scan, plan.bindings, bytes, count);
-    plan.offset += read;
-    if (read > 0) plan.lastByte = bytes[read - 1];
+    plan.readEnd = report.end + (lineEnd ? report.lineEnd == LineEnd::CrLf ? 2 : 1 : 0);
+    plan.nextLine = report.number + (lineEnd ? 1 : 0);
+    // An empty line that a 0x1A begins leaves the line end before it in force.
+    if (lineEnd || report.end > report.begin) plan.lineEndLast = lineEnd;
 }
 
 std::string keyLine(const KeyEdit &edit, const std::string &lineEnd) {
@@ -76,22 +65,21 @@ bool changesNothing(const KeyFileEditPlan &plan) {
 KeyFileEditPlan planKeyFileEdit(const ReadKeyFileBytes &read, bool newFile,
                                 const std::vector<KeyEdit> &edits) {
     PlanScan scan;
-    scan.scan.observer = noteLine;
-    scan.scan.observerContext = &scan;
+    auto onLine = [&scan](const KeyLineReport &report) { noteLine(scan, report); };
+    KeyFileScan lines;
+    observeKeyLines(lines, onLine);
+    // Nothing past the first 0x1A byte changes the plan.
     std::vector<char> buffer(chunkSize);
-    while (!scan.scan.fileEnded) {
-        const std::size_t got = read(buffer.data(), buffer.size());
-        if (got == 0) break;
-        feedPlan(scan, buffer.data(), got);
-    }
-    finishKeyFile(scan.scan, scan.bindings);
+    for (std::size_t got; !lines.pastEnd && (got = read(buffer.data(), buffer.size())) > 0;)
+        scanKeyFileBytes(lines, scan.bindings, buffer.data(), got);
+    finishKeyFile(lines, scan.bindings);
 
     KeyFileEditPlan plan;
     plan.before = scan.bindings;
     plan.after = scan.bindings;
-    plan.insertAt = scan.offset;
+    plan.insertAt = scan.readEnd;
     const std::string lineEnd = scan.sawLineEnd && !scan.crLf ? "\n" : "\r\n";
-    std::uint64_t nextLine = scan.lines + 1 + (newFile ? 1 : 0);
+    std::uint64_t nextLine = scan.nextLine + (scan.lineEndLast ? 0 : 1) + (newFile ? 1 : 0);
     std::string added;
     std::vector<KeyEdit> sorted = edits;
     std::sort(sorted.begin(), sorted.end(),
@@ -113,7 +101,7 @@ KeyFileEditPlan planKeyFileEdit(const ReadKeyFileBytes &read, bool newFile,
     }
     if (!added.empty()) {
         // The last line's own end first, where it has none the reader honours.
-        if (scan.offset > 0 && scan.lastByte != '\n') plan.inserted = lineEnd;
+        if (!scan.lineEndLast) plan.inserted = lineEnd;
         if (newFile) plan.inserted += "[Keys]" + lineEnd;
         plan.inserted += added;
     }

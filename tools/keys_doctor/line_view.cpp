@@ -9,11 +9,20 @@ char lower(char byte) {
     return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
 }
 
+// The last `length` bytes of the line so far, oldest first.
+std::string tailText(const LineTail &tail, std::size_t length) {
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k)
+        text += static_cast<char>(
+            tail.bytes[(tail.newest + 1 + LineTail::size - length + k) % LineTail::size]);
+    return text;
+}
+
 // Whether the line so far ends with `name` in some case but not in its own.
 bool endsInAnotherCase(const LineView &view, const char *name) {
     const std::size_t length = keyNameLength(name);
-    const char *end = tailEnd(view.tail, length);
-    if (end == nullptr || std::memcmp(end, name, length) == 0) return false;
+    if (length > view.tail.count || tailEndsWith(view.tail, name, length)) return false;
+    const std::string end = tailText(view.tail, length);
     for (std::size_t k = 0; k < length; ++k)
         if (lower(end[k]) != lower(name[k])) return false;
     return true;
@@ -35,8 +44,7 @@ void addLineByte(LineView &view, char byte) {
     for (std::size_t i = 0; i < keyNameCount; ++i) {
         if (!endsInAnotherCase(view, keyNames[i].name)) continue;
         view.wrongCase = i;
-        view.wrongCaseText = std::string(tailEnd(view.tail, keyNameLength(keyNames[i].name)),
-                                         keyNameLength(keyNames[i].name));
+        view.wrongCaseText = tailText(view.tail, keyNameLength(keyNames[i].name));
         return;
     }
 }

@@ -17,8 +17,8 @@ std::string lineText(const KeyLineReport &report) {
 // The word around the name that binds, such as "AutoClutch", or empty when the
 // name stands alone (or lies past the bytes the doctor keeps).
 std::string enclosingWord(const KeyLineReport &report, const LineView &view) {
-    const std::uint64_t at = report.nameAt[report.name];
-    const std::size_t length = keyNameLength(keyNames[report.name].name);
+    const std::uint64_t at = report.nameAt[report.bindingIndex];
+    const std::size_t length = keyNameLength(keyNames[report.bindingIndex].name);
     // Past the held bytes, or up to their end with more of the line unseen: unknown.
     if (at + length > view.held.size() ||
         (at + length == view.held.size() && view.length > view.held.size()))
@@ -73,8 +73,8 @@ std::string lowerFirst(std::string text) {
 std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineView &view,
                                       std::uint64_t lastSetter) {
     std::vector<std::string> warnings;
-    if (report.name == keyNameCount) return warnings;
-    const KeyDefinition &key = keyNames[report.name];
+    if (report.bindingIndex == keyNameCount) return warnings;
+    const KeyDefinition &key = keyNames[report.bindingIndex];
     const std::string name = key.name;
     const bool sets = report.outcome == KeyLineReport::Value::Number;
     const bool inForce = sets && lastSetter == report.number;
@@ -97,8 +97,8 @@ std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineVie
                            " and no other key. Keep one key name a line.");
     // A 0x1A byte right where the value was read: the number, or all of it, cut off.
     const bool valueCut =
-        report.endedByCtrlZ &&
-        (report.numberEnd == report.length || report.outcome == KeyLineReport::Value::NoValueText);
+        report.lineEnd == LineEnd::CtrlZ && (report.numberEnd == report.end - report.begin ||
+                                             report.outcome == KeyLineReport::Value::NoValueText);
     // A cut value is warned of as cut, whatever it is cut to.
     if (inForce && used && !valueCut && report.value >= 1 && report.value <= 6) {
         const std::int32_t digit = report.value;
