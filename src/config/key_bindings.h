@@ -5,8 +5,6 @@
 // are kept unchanged.
 #pragma once
 
-#include "transmission/transmission_state.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -25,27 +23,26 @@ struct KeyBindings {
 enum class KeyRole : std::uint8_t {
     UnusedShift, // read and stored, but gears are selected directly
     Clutch,
-    Gear, // selects its gear while the clutch is held
+    Gear, // selects a gear while the clutch is held: the Nth gear key the Nth gear
 };
 
 struct KeyDefinition {
     const char *name; // as it must appear in a key line, case and all
     std::int32_t KeyBindings::*field;
     KeyRole role;
-    Gear gear;         // the gear a Gear key selects; First for the others
     const char *words; // how the key file doctor speaks of the key
 };
 
 // In the order a key line is tested: the first name found in a line wins.
-// The gearbox polls the gear keys in this order too.
+// The gear keys come lowest gear first; the gearbox polls them in this order.
 inline constexpr KeyDefinition keyNames[] = {
-    {"UpShift", &KeyBindings::UpShift, KeyRole::UnusedShift, Gear::First, "the upshift key"},
-    {"DownShift", &KeyBindings::DownShift, KeyRole::UnusedShift, Gear::First, "the downshift key"},
-    {"Clutch", &KeyBindings::Clutch, KeyRole::Clutch, Gear::First, "the clutch"},
-    {"FirstGear", &KeyBindings::FirstGear, KeyRole::Gear, Gear::First, "first gear"},
-    {"SecondGear", &KeyBindings::SecondGear, KeyRole::Gear, Gear::Second, "second gear"},
-    {"ThirdGear", &KeyBindings::ThirdGear, KeyRole::Gear, Gear::Third, "third gear"},
-    {"FourthGear", &KeyBindings::FourthGear, KeyRole::Gear, Gear::Fourth, "fourth gear"},
+    {"UpShift", &KeyBindings::UpShift, KeyRole::UnusedShift, "the upshift key"},
+    {"DownShift", &KeyBindings::DownShift, KeyRole::UnusedShift, "the downshift key"},
+    {"Clutch", &KeyBindings::Clutch, KeyRole::Clutch, "the clutch"},
+    {"FirstGear", &KeyBindings::FirstGear, KeyRole::Gear, "first gear"},
+    {"SecondGear", &KeyBindings::SecondGear, KeyRole::Gear, "second gear"},
+    {"ThirdGear", &KeyBindings::ThirdGear, KeyRole::Gear, "third gear"},
+    {"FourthGear", &KeyBindings::FourthGear, KeyRole::Gear, "fourth gear"},
 };
 inline constexpr std::size_t keyNameCount = std::size(keyNames);
 
@@ -69,11 +66,10 @@ constexpr bool sameText(const char *a, const char *b) {
     return *a == *b;
 }
 
-// Each field and each name once, one clutch, and the gear keys First to
-// Fourth, each once and in that order.
+// Each field and each name once, and one clutch. The transmission checks
+// that there is a gear key for each of its gears.
 constexpr bool wellFormed() {
     std::size_t clutches = 0;
-    std::size_t gears = 0;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
         const KeyDefinition &key = keyNames[i];
         if (keyNameLength(key.name) == 0) return false;
@@ -81,14 +77,12 @@ constexpr bool wellFormed() {
             if (keyNames[j].field == key.field || sameText(keyNames[j].name, key.name))
                 return false;
         if (key.role == KeyRole::Clutch) ++clutches;
-        if (key.role == KeyRole::Gear && key.gear != static_cast<Gear>(gears++)) return false;
     }
-    return clutches == 1 && gears == gearCount;
+    return clutches == 1;
 }
 
 } // namespace key_table_checks
 
 static_assert(sizeof(KeyBindings) == keyNameCount * sizeof(std::int32_t),
               "one row of keyNames per field of KeyBindings");
-static_assert(key_table_checks::wellFormed(),
-              "keyNames: each field and name once, one clutch, the gears in order");
+static_assert(key_table_checks::wellFormed(), "keyNames: each field and name once, one clutch");

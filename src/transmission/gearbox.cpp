@@ -1,18 +1,19 @@
 #include "transmission/gearbox.h"
 
 #include "transmission/game_codes.h"
+#include "transmission/gear_keys.h"
+
+#include <cstddef>
 
 namespace {
 
 const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)]; }
 
 void takeGearKey(GameHost &host, const KeyBindings &keys, TransmissionState &state) {
-    // The gear keys in the key table's order: the first found down with the
-    // clutch held wins.
-    for (const KeyDefinition &key : keyNames) {
-        if (key.role != KeyRole::Gear) continue;
-        if (host.isKeyDown(keys.*key.field) && state.clutchHeld) {
-            state.gear = key.gear;
+    // Lowest gear first: the first key found down with the clutch held wins.
+    for (std::size_t gear = 0; gear < gearCount; ++gear) {
+        if (host.isKeyDown(keys.*gearKeys[gear]) && state.clutchHeld) {
+            state.gear = static_cast<Gear>(gear);
             host.scriptWait(gearSelectionWait);
             return;
         }

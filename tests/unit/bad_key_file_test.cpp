@@ -5,6 +5,7 @@
 // benchmarks, not here.)
 #include "bindings_text.h"
 #include "config/key_file.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder in the system's temporary folder, removed with everything in it.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "korvane-keys-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    TempFolder(const TempFolder &) = delete;
-    TempFolder &operator=(const TempFolder &) = delete;
-
-    fs::path write(const std::string &name, const std::string &content) const {
-        fs::path file = path / name;
-        std::ofstream(file, std::ios::binary) << content;
-        return file;
-    }
-};
 
 KeyBindings readFile(const fs::path &file) {
     KeyBindings bindings = unchanged();

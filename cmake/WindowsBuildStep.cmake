@@ -5,6 +5,6 @@
 # out of date; the first time it configures that build with the windows preset.
 add_custom_target(windows_build ALL
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${KORVANE_WINDOWS_BUILD}
-          -DRELEASE_DIR=${KORVANE_RELEASE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/BuildWindows.cmake
+          -DRELEASE_DIR=${KORVANE_RELEASE_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/ConfigureAndBuildWindows.cmake
   COMMENT "Bringing the Windows build in ${KORVANE_WINDOWS_BUILD} up to date"
   USES_TERMINAL)

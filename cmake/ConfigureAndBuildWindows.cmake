@@ -1,4 +1,4 @@
-# cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DRELEASE_DIR=... -P BuildWindows.cmake
+# cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DRELEASE_DIR=... -P ConfigureAndBuildWindows.cmake
 # Configures the Windows build with the windows preset when it has no build
 # files yet, then builds it; once configured, its ninja reruns CMake itself
 # whenever a CMakeLists.txt changes.

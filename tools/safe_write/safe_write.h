@@ -1,0 +1,58 @@
+// Writing a file so that it is never lost or half written, and no other file
+// is written through it: the new content goes to a temporary made exclusively
+// beside the file, is flushed to disk and then takes the file's place in one
+// rename. A link named as the target stays a link: the file it names is
+// replaced. The new file keeps the old one's mode (its attributes on
+// Windows), and its owner and group where the program may set them; a new
+// file follows the umask.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Hands the next bytes of the new file on; false once a write has failed.
+using EmitBytes = std::function<bool(std::string_view bytes)>;
+// Writes the whole new content through `emit`; false gives up, and then
+// nothing is replaced.
+using ProduceContent = std::function<bool(const EmitBytes &emit)>;
+
+// On failure the temporary is gone, the target untouched and `reason` holds
+// the system's reason (empty when `produce` gave up without a write error).
+bool replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce,
+                       std::string &reason);
+bool replaceFileSafely(const std::filesystem::path &target, std::string_view content,
+                       std::string &reason);
+
+// The steps of replaceFileSafely, for a caller that may have to write the
+// file in place instead of renaming over it.
+struct StagedFile {
+    std::filesystem::path target;    // the file that the path names, links followed
+    std::filesystem::path temporary; // the new content, whole and on disk
+};
+
+// Writes the new content to a fresh temporary in the folder of the file that
+// `target` names. On failure nothing is left behind.
+bool stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
+                      StagedFile &staged, std::string &reason);
+// Renames the temporary over the target and flushes the folder. On failure
+// the temporary stays, for the caller to use or discard.
+bool commitReplacement(const StagedFile &staged, std::string &reason);
+// Removes the temporary.
+void discardReplacement(const StagedFile &staged);
+
+enum class NewCopy { Made, NameTaken, Failed };
+// Copies `from` to a new file made exclusively at `to`, with `from`'s mode;
+// NameTaken when anything (a link too) is at `to` already. On failure `to`
+// is removed again.
+NewCopy copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to,
+                      std::string &reason);
+// Overwrites the file at `target` in place with the bytes of `from`, cut to
+// their length and flushed, so that every name of the file, and every
+// program that holds it open, sees them.
+bool overwriteInPlace(const std::filesystem::path &target, const std::filesystem::path &from,
+                      std::string &reason);
+
+// The name of a temporary beside `file`: its name, a fresh random part, ".tmp".
+std::filesystem::path temporaryNameBeside(const std::filesystem::path &file);

@@ -1,0 +1,185 @@
+// Windows: CREATE_NEW for every file made, every short write resumed,
+// FlushFileBuffers before the rename, which writes through.
+#include "tools/safe_write/safe_write.h"
+
+#include "tools/exit_status/system_message.h"
+
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int nameAttempts = 100;
+// The attributes that a replacement carries over; read-only is not among
+// them, since nothing may replace a read-only file.
+constexpr DWORD keptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::string lastReason() { return systemMessage(GetLastError()); }
+
+// The file that `path` names once links are followed; the path itself for a
+// file not there yet.
+fs::path finalPath(const fs::path &path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    wchar_t name[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(file, name, MAX_PATH * 4, VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= MAX_PATH * 4) return path;
+    std::wstring text(name, length);
+    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + text.substr(8);
+    if (text.rfind(L"\\\\?\\", 0) == 0) return text.substr(4);
+    return text;
+}
+
+// Writes all of `bytes`; a write that makes no progress is a full disk.
+bool writeAll(HANDLE file, std::string_view bytes, DWORD &error) {
+    while (!bytes.empty()) {
+        const DWORD chunk =
+            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+        DWORD wrote = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &wrote, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (wrote == 0) {
+            error = ERROR_DISK_FULL;
+            return false;
+        }
+        bytes.remove_prefix(wrote);
+    }
+    return true;
+}
+
+bool copyBytes(HANDLE from, HANDLE to, DWORD &error) {
+    char buffer[1 << 16];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (got == 0) return true;
+        if (!writeAll(to, {buffer, got}, error)) return false;
+    }
+}
+
+// Flushes, then closes; the first error wins.
+bool finish(HANDLE file, bool ok, DWORD &error) {
+    if (ok && !FlushFileBuffers(file)) {
+        error = GetLastError();
+        ok = false;
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+HANDLE createExclusively(const fs::path &path, DWORD attributes) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+}
+
+bool nameTaken(DWORD code) { return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS; }
+
+HANDLE openToRead(const fs::path &path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+DWORD attributesToKeep(const fs::path &path) {
+    const DWORD old = GetFileAttributesW(path.c_str());
+    const DWORD kept = old == INVALID_FILE_ATTRIBUTES ? 0 : old & keptAttributes;
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+} // namespace
+
+bool stageReplacement(const fs::path &target, const ProduceContent &produce, StagedFile &staged,
+                      std::string &reason) {
+    staged = StagedFile{};
+    reason.clear();
+    staged.target = finalPath(target);
+    const DWORD attributes = attributesToKeep(staged.target);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < nameAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+        staged.temporary = temporaryNameBeside(staged.target);
+        file = createExclusively(staged.temporary, attributes);
+        if (file == INVALID_HANDLE_VALUE && !nameTaken(GetLastError())) break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = lastReason();
+        staged.temporary.clear();
+        return false;
+    }
+    DWORD error = 0;
+    const EmitBytes emit = [&](std::string_view bytes) {
+        return error == 0 && writeAll(file, bytes, error);
+    };
+    const bool ok = produce(emit) && error == 0;
+    if (finish(file, ok, error)) return true;
+    if (error != 0) reason = systemMessage(error);
+    discardReplacement(staged);
+    return false;
+}
+
+bool commitReplacement(const StagedFile &staged, std::string &reason) {
+    if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    reason = lastReason();
+    return false;
+}
+
+void discardReplacement(const StagedFile &staged) {
+    if (!staged.temporary.empty()) DeleteFileW(staged.temporary.c_str());
+}
+
+NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &reason) {
+    HANDLE in = openToRead(from);
+    if (in == INVALID_HANDLE_VALUE) {
+        reason = lastReason();
+        return NewCopy::Failed;
+    }
+    HANDLE out = createExclusively(to, attributesToKeep(from));
+    if (out == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        CloseHandle(in);
+        reason = systemMessage(code);
+        return nameTaken(code) ? NewCopy::NameTaken : NewCopy::Failed;
+    }
+    DWORD error = 0;
+    const bool ok = finish(out, copyBytes(in, out, error), error);
+    CloseHandle(in);
+    if (ok) return NewCopy::Made;
+    reason = systemMessage(error);
+    DeleteFileW(to.c_str());
+    return NewCopy::Failed;
+}
+
+bool overwriteInPlace(const fs::path &target, const fs::path &from, std::string &reason) {
+    HANDLE in = openToRead(from);
+    if (in == INVALID_HANDLE_VALUE) {
+        reason = lastReason();
+        return false;
+    }
+    // Shared as the game shares the file it holds, so that it may stay open.
+    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+        reason = lastReason();
+        CloseHandle(in);
+        return false;
+    }
+    DWORD error = 0;
+    bool ok = copyBytes(in, out, error);
+    if (ok && !SetEndOfFile(out)) {
+        error = GetLastError();
+        ok = false;
+    }
+    ok = finish(out, ok, error);
+    CloseHandle(in);
+    if (!ok) reason = systemMessage(error);
+    return ok;
+}
