@@ -7,17 +7,18 @@
 install(TARGETS korvane korvane-keys
   RUNTIME DESTINATION .
   LIBRARY DESTINATION .)
-# The players' text files go in with CR LF line ends, so that Notepad before
-# Windows 10 (1809) shows them as lines; the repository keeps them with LF.
-foreach(text Korvaneconfig.ini README.txt)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/dist/${text})
-  file(READ ${PROJECT_SOURCE_DIR}/dist/${text} content)
+# Every text file of the zip goes in with CR LF line ends, so that Notepad
+# before Windows 10 (1809) shows it as lines; the repository keeps LF.
+set(player_texts dist/Korvaneconfig.ini dist/README.txt LICENSE)
+set(player_text_names Korvaneconfig.ini README.txt LICENSE.txt)
+foreach(text name IN ZIP_LISTS player_texts player_text_names)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${text})
+  file(READ ${PROJECT_SOURCE_DIR}/${text} content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "\n" "\r\n" content "${content}")
-  file(WRITE ${PROJECT_BINARY_DIR}/dist/${text} "${content}")
-  install(FILES ${PROJECT_BINARY_DIR}/dist/${text} DESTINATION .)
+  file(WRITE ${PROJECT_BINARY_DIR}/dist/${name} "${content}")
+  install(FILES ${PROJECT_BINARY_DIR}/dist/${name} DESTINATION .)
 endforeach()
-install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 # Last, so that it lists every file installed above.
 install(SCRIPT cmake/WriteSha256Sums.cmake)
 

@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux
-# The figures that the player docs repeat from the gearbox's table; the build
-# again, so that the release zip holds the docs as they are now.
-build/linux/bin/korvane-doc-figures --update .
+# The figures that the docs repeat from the gearbox's table (of the changelog
+# only its Unreleased section; the help is only checked); the build again, so
+# that the release zip holds the docs as they are now.
+build/linux/bin/korvane-doc-figures --update . build/linux/bin/korvane-sim
 cmake --build --preset linux
 # The tests labelled "expected" write what they got over their expected file:
 # the drive traces, the key file bindings (values.bindings and the shipped

@@ -50,7 +50,7 @@ same "$work/plain" "$work/trace" "--summary changed the trace on standard output
 empty "$work/plain.err" "without --summary, standard error was not empty"
 same "$expected" "$work/summary" \
   "the demo drive's summary differs (a change you meant? bash scripts/update-expected.sh rewrites it)"
-same "$expected" "$work/only" "--summary-only did not print the summary alone on standard output"
+same "$work/summary" "$work/only" "--summary-only did not print the --summary timeline alone on standard output"
 empty "$work/only.err" "--summary-only wrote to standard error"
 
 [ "$failures" -eq 0 ] && echo "summary: all checks passed"

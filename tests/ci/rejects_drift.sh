@@ -2,7 +2,8 @@
 # The workflow check must catch every way the workflow and the README's Quick
 # start can drift apart or the workflow can run something else: each case
 # edits a copy of one of the two files, and the check must then fail. The
-# unedited copies must pass.
+# unedited copies must pass, and so must the same workflow spelled otherwise
+# in YAML.
 # usage: rejects_drift.sh CHECK README WORKFLOW WORK_DIR
 set -u
 check=$1 readme=$2 workflow=$3 work=$4
@@ -68,6 +69,25 @@ fail() {
 cp "$readme" "$work/README.md"
 cp "$workflow" "$work/ci.yml"
 bash "$check" "$work/README.md" "$work/ci.yml" >/dev/null || fail "the unedited copies do not pass"
+
+# Spelled otherwise, the same workflow: sed script <TAB> what the edit does
+same=$(cat <<'SAME'
+s/^on:/"on":/	the key on quoted, which YAML 1.1 would otherwise read as true
+s/^    needs: quick-start$/    needs: [quick-start]/	the Windows job's needs as a list
+s/^    needs: \[quick-start, windows-checks\]/    needs:\n      - quick-start\n      - windows-checks/	the release's needs as a block list
+s/include-hidden-files: true/include-hidden-files: True/	a boolean spelled in capitals
+s/^      - run: bash scripts\/demo.sh$/      - run: "bash scripts\/demo.sh"/	a command in quotes
+SAME
+)
+while IFS=$'\t' read -r script what; do
+  cp "$readme" "$work/README.md"
+  sed -e "$script" "$workflow" >"$work/ci.yml"
+  if cmp -s "$workflow" "$work/ci.yml"; then
+    fail "case '$what': the edit changed nothing, so it tests nothing"
+  elif ! bash "$check" "$work/README.md" "$work/ci.yml" >"$work/out" 2>&1; then
+    fail "case '$what': the check failed:"$'\n'"$(cat "$work/out")"
+  fi
+done <<<"$same"
 
 count=0
 while IFS=$'\t' read -r file script what; do

@@ -1,8 +1,8 @@
-// korvane-doc-figures: holds the figures that the player docs repeat from the
+// korvane-doc-figures: holds the figures that the docs repeat from the
 // gearbox's table (speed caps, stall floors, the wait after a selection)
 // against that table, and with --update writes the table's figures into them.
 //
-// Each row of docFigurePhrases is a phrase of one file with {placeholders}
+// Each row of docFigurePhrases is a phrase of one text with {placeholders}
 // where the figures stand: {cap1} to {cap4}, {floor2} to {floor4} in m/s,
 // {wait} in ms; a suffix _kmh or _mph gives a speed in km/h or mph, rounded
 // to a whole number. Between the words of a phrase any run of spaces, line
@@ -10,7 +10,13 @@
 // text still counts. Every phrase must be found, and each time with the
 // table's figures.
 //
-// usage: korvane-doc-figures [--update] SOURCE_DIR
+// The texts are files of the source folder, the help as the built simulator
+// prints it (`korvane-sim --help`, which --update cannot rewrite: its source
+// must change), and of CHANGELOG.md only the Unreleased section: a released
+// section is history, never checked nor rewritten. A CHANGELOG phrase need
+// not be found, since a release empties the Unreleased section.
+//
+// usage: korvane-doc-figures [--update] SOURCE_DIR KORVANE_SIM
 // Exit status: 0 the docs agree (or were updated), 1 a stale figure or a
 // phrase not found, 2 a bad command line.
 #include "transmission/gearbox.h"
@@ -35,6 +41,9 @@ struct DocFigurePhrase {
     const char *phrase;
 };
 
+constexpr char simHelp[] = "korvane-sim --help";
+constexpr char changelog[] = "CHANGELOG.md";
+
 constexpr DocFigurePhrase docFigurePhrases[] = {
     {"README.md", "first {cap1} m/s ({cap1_kmh} km/h, {cap1_mph} mph), second {cap2} m/s "
                   "({cap2_kmh} km/h, {cap2_mph} mph), third {cap3} m/s ({cap3_kmh} km/h, "
@@ -42,15 +51,18 @@ constexpr DocFigurePhrase docFigurePhrases[] = {
     {"README.md", "floor: second {floor2} m/s ({floor2_kmh} km/h, {floor2_mph} mph), third "
                   "{floor3} m/s ({floor3_kmh} km/h, {floor3_mph} mph), fourth {floor4} m/s "
                   "({floor4_kmh} km/h, {floor4_mph} mph)"},
-    {"README.md", "stays in first gear, capped at {cap1} m/s"},
-    {"README.md", "\"Gear: 1\", cap {cap1} m/s, waits {wait} ms"},
-    {"README.md", "\"Gear: 2\", cap {cap2} m/s"},
-    {"README.md", "a gear selection waits {wait} ms"},
-    {"README.md", "second's stall floor is {floor2} m/s"},
-    {"README.md", "`setEntityMaxSpeed 7 {cap1}` answers nothing"},
-    {"README.md", "`scriptWait {wait}`, where the frame ends"},
-    {"README.md", "such as the {cap4} m/s of fourth gear"},
-    {"README.md", "The caps, floors and the {wait} ms wait"},
+    {"docs/key-file.md", "stays in first gear, capped at {cap1} m/s"},
+    {"docs/simulator.md", "\"Gear: 1\", cap {cap1} m/s, waits {wait} ms"},
+    {"docs/simulator.md", "\"Gear: 2\", cap {cap2} m/s"},
+    {"docs/simulator.md", "a gear selection waits {wait} ms"},
+    {"docs/simulator.md", "second's stall floor is {floor2} m/s"},
+    {"docs/simulator.md", "`setEntityMaxSpeed 7 {cap1}` answers nothing"},
+    {"docs/simulator.md", "`scriptWait {wait}`, where the frame ends"},
+    {"docs/simulator.md", "such as the {cap4} m/s of fourth gear"},
+    {"docs/maintaining.md", "The caps, floors and the {wait} ms wait"},
+    {simHelp, "a gear selection waits {wait} ms"},
+    {simHelp, "setEntityMaxSpeed 7 {cap1} an operation that answers nothing"},
+    {simHelp, "scriptWait {wait} a wait, in ms"},
     {"dist/README.txt", "first {cap1} m/s {cap1_kmh} km/h {cap1_mph} mph never"},
     {"dist/README.txt", "second {cap2} m/s {cap2_kmh} km/h {cap2_mph} mph {floor2} m/s "
                         "{floor2_kmh} km/h {floor2_mph} mph"},
@@ -67,10 +79,10 @@ constexpr DocFigurePhrase docFigurePhrases[] = {
                                "({floor3_kmh} km/h, {floor3_mph} mph) or less"},
     {"dist/Korvaneconfig.ini", "the 4 key: stalls if you accelerate at {floor4} m/s "
                                "({floor4_kmh} km/h, {floor4_mph} mph) or less"},
-    {"CHANGELOG.md", "Speed caps by gear ({cap1}, {cap2} and {cap3} m/s, fourth uncapped)"},
+    {changelog, "Speed caps by gear ({cap1}, {cap2} and {cap3} m/s, fourth uncapped)"},
 };
 
-constexpr char usage[] = "usage: korvane-doc-figures [--update] SOURCE_DIR\n";
+constexpr char usage[] = "usage: korvane-doc-figures [--update] SOURCE_DIR KORVANE_SIM\n";
 
 std::string wholeOrDecimal(double value) {
     char text[32];
@@ -158,21 +170,65 @@ std::optional<std::string> readFile(const std::string &path) {
     return text.str();
 }
 
+// What the program prints for --help, or nothing when it cannot be run or fails.
+std::optional<std::string> helpOf(const std::string &program) {
+    std::string command = "'";
+    for (const char c : program) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += "' --help";
+    std::FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    if (pclose(pipe) != 0) return std::nullopt;
+    return output;
+}
+
+// The part of a text that the phrases are held in.
+struct DocText {
+    std::string name;
+    std::string part;
+    int firstLine = 1; // the line of the whole text that the part begins on
+    bool writable = true;
+    bool required = true;
+};
+
 int lineOf(const std::string &text, std::size_t offset) {
     return 1 + static_cast<int>(std::count(
                    text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-// Holds the phrases of one file against the table, and with `update` writes
-// the table's figures into `text`. Returns the number of problems it reported.
-int holdFile(const std::string &file, std::string &updated, bool update) {
+// The changelog's Unreleased section, from its heading to the next section's;
+// empty when there is none.
+std::pair<std::size_t, std::size_t> unreleasedSection(const std::string &text) {
+    const std::string lines = "\n" + text; // so that the first line starts after a line break
+    const std::size_t heading = lines.find("\n## [Unreleased]");
+    if (heading == std::string::npos) return {text.size(), text.size()};
+    const std::size_t next = lines.find("\n## ", heading + 1);
+    return {heading, next == std::string::npos ? text.size() : next};
+}
+
+void reportStale(const DocText &text, int line, const std::string &got, const std::string &wanted,
+                 const FoundFigure &found, const char *phrase) {
+    std::cerr << text.name << ":" << line << ": " << got << " where the gearbox's table has "
+              << wanted << " ({" << found.name << "} in '" << phrase << "'): "
+              << (text.writable ? "bash scripts/update-expected.sh writes the table's figures in"
+                                : "write the table's figure into the help's source in sim/")
+              << "\n";
+}
+
+// Holds the phrases of one text against the table, and with `update` writes
+// the table's figures into its part. Returns the number of problems it reported.
+int holdText(DocText &text, bool update) {
     int problems = 0;
+    std::string &part = text.part;
     for (const DocFigurePhrase &row : docFigurePhrases) {
-        if (file != row.file) continue;
+        if (text.name != row.file) continue;
         int found = 0;
         std::vector<FoundFigure> figures;
-        for (std::size_t at = 0; at < updated.size(); ++at) {
-            const std::optional<std::size_t> end = matchAt(row.phrase, updated, at, figures);
+        for (std::size_t at = 0; at < part.size(); ++at) {
+            const std::optional<std::size_t> end = matchAt(row.phrase, part, at, figures);
             if (!end) continue;
             ++found;
             std::size_t matchEnd = *end;
@@ -181,29 +237,26 @@ int holdFile(const std::string &file, std::string &updated, bool update) {
             for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
                 const std::optional<std::string> wanted = figure(it->name);
                 if (!wanted) {
-                    std::cerr << file << ": the phrase '" << row.phrase << "' names {" << it->name
-                              << "}, which the gearbox's table has not\n";
+                    std::cerr << text.name << ": the phrase '" << row.phrase << "' names {"
+                              << it->name << "}, which the gearbox's table has not\n";
                     ++problems;
                     continue;
                 }
-                const std::string got = updated.substr(it->offset, it->length);
+                const std::string got = part.substr(it->offset, it->length);
                 if (got == *wanted) continue;
-                if (update) {
-                    updated.replace(it->offset, it->length, *wanted);
+                if (update && text.writable) {
+                    part.replace(it->offset, it->length, *wanted);
                     matchEnd = matchEnd + wanted->size() - it->length;
                 } else {
-                    std::cerr << file << ":" << lineOf(updated, it->offset) << ": " << got
-                              << " where the gearbox's table has " << *wanted << " ({" << it->name
-                              << "} in '" << row.phrase
-                              << "'): bash scripts/update-expected.sh writes the table's "
-                                 "figures in\n";
+                    reportStale(text, text.firstLine + lineOf(part, it->offset) - 1, got, *wanted,
+                                *it, row.phrase);
                     ++problems;
                 }
             }
             at = matchEnd - 1;
         }
-        if (found == 0) {
-            std::cerr << file << ": no '" << row.phrase
+        if (found == 0 && text.required) {
+            std::cerr << text.name << ": no '" << row.phrase
                       << "' found (the text was reworded?): write it again "
                       << "with the figures, or change its row in tests/docs/doc_figures.cpp\n";
             ++problems;
@@ -212,11 +265,51 @@ int holdFile(const std::string &file, std::string &updated, bool update) {
     return problems;
 }
 
+// Holds one file of the source folder, and with `update` writes it back when
+// its figures changed. Returns the number of problems.
+int holdFile(const std::string &source, const std::string &file, bool update) {
+    const std::string path = source + "/" + file;
+    const std::optional<std::string> whole = readFile(path);
+    if (!whole) {
+        std::cerr << "cannot read " << path << ": " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    std::pair<std::size_t, std::size_t> counted{0, whole->size()};
+    if (file == changelog) counted = unreleasedSection(*whole);
+    DocText text{file, whole->substr(counted.first, counted.second - counted.first),
+                 lineOf(*whole, counted.first), true, file != changelog};
+    const int problems = holdText(text, update);
+    const std::string updated =
+        whole->substr(0, counted.first) + text.part + whole->substr(counted.second);
+    if (!update || updated == *whole) return problems;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << updated;
+    out.close();
+    if (!out) {
+        std::cerr << "cannot write " << path << ": " << std::strerror(errno) << "\n";
+        return problems + 1;
+    }
+    std::cout << "rewrote the figures of " << file << "\n";
+    return problems;
+}
+
+// Holds the help as the built simulator prints it.
+int holdHelp(const std::string &program) {
+    const std::optional<std::string> help = helpOf(program);
+    if (!help) {
+        std::cerr << "cannot run '" << program << " --help', or it failed: give the built "
+                  << "korvane-sim\n";
+        return 1;
+    }
+    DocText text{simHelp, *help, 1, false, true};
+    return holdText(text, false);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     bool update = false;
-    std::string source;
+    std::vector<std::string> operands;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--update") {
@@ -224,52 +317,29 @@ int main(int argc, char **argv) {
         } else if (!arg.empty() && arg[0] == '-') {
             std::cerr << "korvane-doc-figures: unknown option '" << arg << "'\n" << usage;
             return 2;
-        } else if (source.empty()) {
-            source = arg;
         } else {
-            std::cerr << "korvane-doc-figures: one source folder only, got a second: '" << arg
-                      << "'\n"
-                      << usage;
-            return 2;
+            operands.push_back(arg);
         }
     }
-    if (source.empty()) {
-        std::cerr << "korvane-doc-figures: no source folder given\n" << usage;
+    if (operands.size() != 2) {
+        std::cerr << "korvane-doc-figures: " << (operands.size() < 2 ? "too few" : "too many")
+                  << " arguments: the source folder and the built korvane-sim\n"
+                  << usage;
         return 2;
     }
+    const std::string &source = operands[0];
+    const std::string &sim = operands[1];
 
-    int problems = 0;
-    int rewritten = 0;
     std::vector<std::string> files;
     for (const DocFigurePhrase &row : docFigurePhrases)
-        if (std::find(files.begin(), files.end(), row.file) == files.end())
+        if (row.file != std::string(simHelp) &&
+            std::find(files.begin(), files.end(), row.file) == files.end())
             files.emplace_back(row.file);
 
-    for (const std::string &file : files) {
-        const std::string path = source + "/" + file;
-        std::optional<std::string> text = readFile(path);
-        if (!text) {
-            std::cerr << "cannot read " << path << ": " << std::strerror(errno) << "\n";
-            ++problems;
-            continue;
-        }
-        std::string updated = *text;
-        problems += holdFile(file, updated, update);
-        if (update && updated != *text) {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out << updated;
-            if (!out) {
-                std::cerr << "cannot write " << path << ": " << std::strerror(errno) << "\n";
-                ++problems;
-            } else {
-                std::cout << "rewrote the figures of " << file << "\n";
-                ++rewritten;
-            }
-        }
-    }
+    int problems = holdHelp(sim);
+    for (const std::string &file : files) problems += holdFile(source, file, update);
     if (problems > 0) return 1;
-    if (!update || rewritten == 0)
-        std::cout << "docs: " << std::size(docFigurePhrases) << " phrases in " << files.size()
-                  << " files agree with the gearbox's table\n";
+    std::cout << "docs: " << std::size(docFigurePhrases) << " phrases in " << files.size()
+              << " files and the help agree with the gearbox's table\n";
     return 0;
 }

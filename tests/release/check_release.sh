@@ -2,8 +2,9 @@
 # The release as the Windows build publishes it (scripts/release.sh, or the
 # Linux build's Windows step): the zip and its SHA256SUMS,
 # the zip's exact file list (never the stand-in host), each file the one the
-# build made, and the README's Linux way to verify a download, run exactly as
-# the README writes it, both on the zip and on the unpacked files.
+# build made, every text file with CR LF line ends, and the docs' Linux way to
+# verify a download, run exactly as they write it, both on the zip and on the
+# unpacked files.
 # usage: check_release.sh RELEASE_DIR VERSION WINDOWS_BIN SOURCE_DIR CMAKE WORK_DIR
 set -u
 release=$1 version=$2 windows_bin=$3 source=$4 cmake=$5 work=$6
@@ -19,15 +20,18 @@ published=$(cd "$release" && ls -A)
 [ "$published" = "$(printf '%s\n' "$zip" SHA256SUMS | LC_ALL=C sort)" ] ||
   fail "$release holds '$(tr '\n' ' ' <<<"$published")', not just $zip and SHA256SUMS"
 
-# The README's Linux check, the one fenced sh block of "Verify a download".
+# The docs' Linux check, the one fenced sh block of "Verify a download" in
+# docs/maintaining.md; the players' README.txt must give the same command.
 verify=$(awk '/^## / { inside = ($0 == "## Verify a download") }
               inside && /^```/ { if (block) exit; block = ($0 == "```sh"); next }
-              inside && block' "$source/README.md")
-[ -n "$verify" ] || { echo "README.md: no sh block under '## Verify a download'" >&2; exit 1; }
+              inside && block' "$source/docs/maintaining.md")
+[ -n "$verify" ] || { echo "docs/maintaining.md: no sh block under '## Verify a download'" >&2; exit 1; }
+grep -qxF "  $verify" "$source/dist/README.txt" ||
+  fail "dist/README.txt does not give the Linux check '$verify' on a line of its own, indented by two spaces"
 readme_check() { # NAME DIR EXPECTED_STATUS
   (cd "$2" && bash -c "$verify") >"$work/$1.out" 2>&1
   local got=$?
-  [ "$got" -eq "$3" ] || { fail "$1: the README's '$verify' exits $got, expected $3"; cat "$work/$1.out" >&2; }
+  [ "$got" -eq "$3" ] || { fail "$1: the docs' '$verify' exits $got, expected $3"; cat "$work/$1.out" >&2; }
 }
 
 rm -rf "$work"
@@ -51,18 +55,18 @@ for never in ScriptHookV.dll korvane-sim.exe korvane-check.exe dll_main_check.ex
   [ -e "$work/unpacked/$never" ] && fail "$zip holds $never, which players must never get"
 done
 
-# The players' text files: the repository's, with CR LF line ends for Notepad.
-for text in Korvaneconfig.ini README.txt; do
+# Every text file of the zip: the repository's, with CR LF line ends for Notepad.
+for pair in Korvaneconfig.ini:dist/Korvaneconfig.ini README.txt:dist/README.txt LICENSE.txt:LICENSE; do
+  text=${pair%%:*} origin=${pair#*:}
   [ -f "$work/unpacked/$text" ] || continue
-  sed 's/$/\r/' "$source/dist/$text" | cmp -s "$work/unpacked/$text" - ||
-    fail "$text in the zip is not dist/$text with CR LF line ends (a stale zip? bash scripts/release.sh makes it anew)"
+  sed 's/$/\r/' "$source/$origin" | cmp -s "$work/unpacked/$text" - ||
+    fail "$text in the zip is not $origin with CR LF line ends (a stale zip? bash scripts/release.sh makes it anew)"
   [ "$(grep -c $'\r$' "$work/unpacked/$text")" -eq "$(wc -l <"$work/unpacked/$text")" ] ||
     fail "$text in the zip has lines without CR LF"
 done
 
-# Each other file is the one the build made or the one in the repository.
-for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bin/korvane-keys.exe" \
-            "LICENSE.txt:$source/LICENSE"; do
+# Each other file is the one the build made.
+for pair in "Korvane.asi:$windows_bin/Korvane.asi" "korvane-keys.exe:$windows_bin/korvane-keys.exe"; do
   name=${pair%%:*} origin=${pair#*:}
   [ -f "$work/unpacked/$name" ] || continue
   cmp -s "$work/unpacked/$name" "$origin" ||
@@ -80,4 +84,4 @@ readme_check tampered "$work/unpacked" 1
 grep -qxF "Korvane.asi: FAILED" "$work/tampered.out" || fail "a changed Korvane.asi is not reported"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "$zip: the six files for players, each checksum OK, as the README's '$verify' shows"
+echo "$zip: the six files for players, each checksum OK, as the docs' '$verify' shows"

@@ -9,7 +9,10 @@ command -v run-clang-tidy >/dev/null || { echo "needs clang-tidy (bash scripts/s
   { echo "no $build_dir/compile_commands.json: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2; exit 1; }
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" "$source_dir/(src|sim|tools|tests|fuzz|bench)/" >"$log" 2>&1 ||
+# The plugin module's link-time optimisation flags are GCC's; clang warns of
+# the ones it lacks, which say nothing about the code.
+if ! run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" -extra-arg=-Wno-ignored-optimization-argument \
+  "$source_dir/(src|sim|tools|tests|fuzz|bench)/" >"$log" 2>&1 ||
   grep -qE '(warning|error):' "$log"; then
   grep -E -A3 '(warning|error):' "$log" >&2 || cat "$log" >&2
   exit 1

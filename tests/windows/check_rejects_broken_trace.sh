@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# korvane-check.exe must catch a wrong expected output and name its check: a
-# copy of the check bundle with one line of the first drive's expected trace
-# altered fails that drive alone, and every other check still passes. Run
-# with no arguments, as the Windows CI job runs it, so the whole run shows
-# too: all TOTAL checks (the Wine tests' checks together) and its summary.
-# usage: check_rejects_broken_trace.sh PREFIX BUNDLE TOTAL WORK_DIR
+# korvane-check.exe must catch a wrong expected output and name its check. On
+# a copy of the check bundle, run with no arguments as the Windows CI job runs
+# it: the first drive's expected trace is made fresh (what the Windows
+# simulator gives now), the whole run taken as it is, then one line of that
+# trace altered: that drive alone turns from ok to FAIL, naming the line, and
+# every other check and the summary move accordingly. So it passes whatever
+# the committed expected files say; those are the other Wine tests' business.
+# usage: check_rejects_broken_trace.sh PREFIX BUNDLE WORK_DIR
 set -u
-prefix=$1 bundle=$2 total=$3 work=$(realpath -m "$4")
+prefix=$1 bundle=$2 work=$(realpath -m "$3")
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 failures=0
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
@@ -18,23 +20,33 @@ cd "$work/bundle" || exit 1
 drive=$(cd drives && ls -d -- */ | head -n 1)
 drive=${drive%/}
 [ -n "$drive" ] || { echo "no drive in the bundle $bundle" >&2; exit 1; }
-sed -i '3s/$/ (altered)/' "drives/$drive/expected.trace"
+trace=drives/$drive/expected.trace
+wine korvane-sim.exe run "drives\\$drive\\scenario" --dir "drives\\$drive" --plugin 'plugin\Korvane.asi' \
+  </dev/null >"$trace" || { echo "korvane-sim.exe could not run drives\\$drive" >&2; exit 1; }
+[ "$(wc -l <"$trace")" -ge 3 ] || { echo "drives\\$drive gives under 3 lines of trace" >&2; exit 1; }
 
-listed=$(wine korvane-check.exe --list </dev/null | tr -d '\r' | wc -l)
-[ "$listed" -eq "$total" ] ||
-  fail "the bundle has $listed checks, the Wine tests run $total: a check no Wine test runs?"
+# run NAME: the whole run into $work/NAME, its exit status into $work/NAME.status
+run() {
+  wine korvane-check.exe </dev/null | tr -d '\r' >"$work/$1"
+  echo "${PIPESTATUS[0]}" >"$work/$1.status"
+}
+run before
+grep -qx "ok drive\\.$drive" "$work/before" || { cat "$work/before"; echo "drive.$drive fails on its fresh trace" >&2; exit 1; }
+sed -i '3s/$/ (altered)/' "$trace"
+run after
+cat "$work/after"
 
-wine korvane-check.exe </dev/null | tr -d '\r' >"$work/output"
-status=${PIPESTATUS[0]}
-cat "$work/output"
-[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+read -r passed failed < <(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$work/before")
+[ -n "${passed:-}" ] || { echo "the run before the change gave no summary line" >&2; exit 1; }
+[ "$(cat "$work/after.status")" -eq 1 ] || fail "exit status $(cat "$work/after.status"), expected 1"
 grep -qx "FAIL drive\\.$drive: output differs from drives\\\\$drive\\\\expected.trace: line 3 is .*" \
-  "$work/output" || fail "no 'FAIL drive.$drive: ...' line naming the altered line 3"
-others=$(grep -c '^FAIL ' "$work/output")
-[ "$others" -eq 1 ] || fail "$others checks failed, expected drive.$drive alone"
-[ "$(grep -c '^ok ' "$work/output")" -eq $((total - 1)) ] || fail "not $((total - 1)) 'ok' lines"
-[ "$(tail -n 1 "$work/output")" = "$((total - 1)) passed, 1 failed" ] ||
-  fail "the last line is not '$((total - 1)) passed, 1 failed'"
+  "$work/after" || fail "no 'FAIL drive.$drive: ...' line naming the altered line 3"
+# Every other line as before: the checks' verdicts and their order.
+diff <(grep -v -e "^ok drive\\.$drive\$" -e "^FAIL drive\\.$drive:" -e ' passed, ' "$work/before") \
+     <(grep -v -e "^ok drive\\.$drive\$" -e "^FAIL drive\\.$drive:" -e ' passed, ' "$work/after") >&2 ||
+  fail "checks other than drive.$drive changed their verdict"
+[ "$(tail -n 1 "$work/after")" = "$((passed - 1)) passed, $((failed + 1)) failed" ] ||
+  fail "the last line is not '$((passed - 1)) passed, $((failed + 1)) failed'"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "an altered expected trace fails drive.$drive, and only it"
