@@ -1,6 +1,7 @@
 #include "tools/korvane_keys/set_command.h"
 
 #include "config/key_bindings.h"
+#include "config/key_file.h"
 #include "tools/keys_doctor/ascii_case.h"
 #include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/binding_warnings.h"
@@ -9,6 +10,7 @@
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -114,22 +116,56 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
 
 namespace {
 
-// The one place where the new file is made: the old bytes copied with the
-// edits, read back as they go, and saved.
+constexpr char notAsPlanned[] = "read back, the change would not give the asked keys and the "
+                                "others as before; it is left as it was";
+
+// The key file as it is on disk, read afresh for each pass; a file not made
+// yet reads as empty.
+bool openForPass(const std::string &path, const StoredKeyFile &old, std::ifstream &in,
+                 std::string &error) {
+    if (!old.exists) return true;
+    errno = 0;
+    in.open(path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) error = systemReason(errno);
+    return in.is_open();
+}
+
+ReadKeyFileBytes streamReader(std::istream &in) {
+    return [&in](char *buffer, std::size_t size) { return readKeyFileChunk(in, buffer, size); };
+}
+
+bool planEdits(const std::string &path, const StoredKeyFile &old, const std::vector<KeyEdit> &edits,
+               KeyFileEditPlan &plan, std::string &error) {
+    std::ifstream in;
+    if (!openForPass(path, old, in, error)) return false;
+    plan = planKeyFileEdit(streamReader(in), !old.exists, edits);
+    if (in.bad()) error = systemReason(errno);
+    return !in.bad();
+}
+
+// The one place where the new file is made: the old bytes read again and
+// copied with the edits, read back as they go, and saved.
 bool saveEditedFile(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan,
                     SavedKeyFile &saved, std::string &error) {
-    std::size_t at = 0;
+    // The old file is closed again before the save: on Windows a file that
+    // is open cannot be replaced.
+    const auto produce = [&](const EmitKeyFileBytes &emit) {
+        std::ifstream in;
+        if (!openForPass(path, old, in, error)) return false;
+        const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
+        if (in.bad())
+            error = "cannot read it: " + systemReason(errno) + "; it is left as it was";
+        else if (copy == EditCopy::NotAsPlanned)
+            error = notAsPlanned;
+        return copy == EditCopy::Done && !in.bad();
+    };
+    // Gathered here until the key file's store saves through `produce` itself.
     std::string edited;
-    const EditCopy copy =
-        copyWithEdits(bytesReader(old.content, at), plan, [&edited](std::string_view bytes) {
+    if (!produce([&edited](std::string_view bytes) {
             edited += bytes;
             return true;
-        });
-    if (copy == EditCopy::NotAsPlanned) {
-        error = "read back, the change would not give the asked keys and the others as before; "
-                "it is left as it was";
+        }))
         return false;
-    }
     return saveKeyFile(path, edited, old, saved, error);
 }
 
@@ -156,8 +192,9 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     if (!loadKeyFileForEdit(path, old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
-    std::size_t at = 0;
-    const KeyFileEditPlan plan = planKeyFileEdit(bytesReader(old.content, at), !old.exists, edits);
+    KeyFileEditPlan plan;
+    if (!planEdits(path, old, edits, plan, error))
+        return reportUnusableFile(program, "read key file", path, error);
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
