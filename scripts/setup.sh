@@ -24,16 +24,24 @@ clang-tidy                  -                             tests
 libbenchmark-dev            -                             tests
 time                        -                             tests
 librsvg2-bin                rsvg-convert                  tests
+fontconfig                  fc-match                      tests
+fonts-dejavu-core           -                             tests
 python3                     python3                       tests
 python3-yaml                -                             tests
 valgrind                    valgrind                      tests
+xvfb                        xvfb-run                      tests
+python3-pyte                -                             tests
 '
 # clang: the fuzz build, the static checks, and the platform header compiled
 # as MSVC would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time:
-# GNU time, for peak memory; librsvg2-bin and python3: the drive picture's
-# test, a real SVG renderer and Python to read its PNG; python3-yaml: the
-# workflow check reads .github/workflows/ci.yml with it, through Debian's own
-# /usr/bin/python3; valgrind: scripts/bench.sh counts the pass's instructions.
+# GNU time, for peak memory; librsvg2-bin, python3, fontconfig and
+# fonts-dejavu-core: the drive picture's test, a real SVG renderer, Python to
+# read its PNG, and the sans-serif font it draws with, found by fc-match and
+# read to measure every label; python3-yaml: the workflow check reads
+# .github/workflows/ci.yml with it, through Debian's own /usr/bin/python3;
+# valgrind: scripts/bench.sh counts the pass's instructions; xvfb: a display
+# for the console window that Wine opens for a program started with a console
+# of its own; python3-pyte: a terminal's screen, drawn from what a program wrote.
 
 case "${1:-}" in
   "") scope=tests ;;

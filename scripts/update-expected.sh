@@ -19,6 +19,8 @@ cmake --build --preset linux
 KORVANE_UPDATE_EXPECTED=1 ctest --preset linux -L expected
 # The demo drive's picture, shown in the README (the test plot.demo_drive holds it).
 build/linux/bin/korvane-sim run sim/demo/drive.scenario --dir sim/demo --plot docs/demo-drive.svg >/dev/null
+# The fuzz targets' seed corpora, made from the key file and drive fixtures.
+bash fuzz/make_seed_corpus.sh
 # The loader checks' output, which only the Windows build gives, under Wine.
 bash tests/windows/loader_outputs.sh build/linux/wine/prefix build/windows/check-bundle tests/windows
 # Once more, so that the Windows check bundle holds the new expected files.

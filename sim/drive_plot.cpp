@@ -1,6 +1,9 @@
 #include "sim/drive_plot.h"
 
+#include "sim/plot_labels.h"
 #include "sim/trace_line.h"
+#include "tools/console/console_text.h"
+#include "transmission/gearbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +17,25 @@ constexpr int width = 960;
 constexpr int left = 64;
 constexpr int right = 24;
 constexpr int plotWidth = width - left - right;
-constexpr int labelTop = 40; // subtitle labels, in rows
+constexpr int titleBaseline = 22;
+constexpr int labelTop = 34; // subtitle labels, in rows
 constexpr int labelRow = 14;
 constexpr int labelRows = 4;
 constexpr int speedTop = labelTop + labelRows * labelRow + 6;
 constexpr int speedHeight = 220;
-constexpr int aboveScale = 24; // the panel's top strip, for caps above the scale
+constexpr int aboveScale = 30; // the panel's top strip, for caps above the scale
 constexpr int gearTop = speedTop + speedHeight + 16;
 constexpr int gearHeight = 84;
 constexpr int bandTop = gearTop + gearHeight + 12;
 constexpr int bandHeight = 16;
 constexpr int axisTop = bandTop + bandHeight;
-constexpr int legendTop = axisTop + 44;
-constexpr int height = legendTop + 48;
-constexpr double charWidth = 6.2; // of the 11 px sans-serif, near enough to keep labels apart
+constexpr int legendTop = axisTop + 48;
+constexpr int legendRow = 20;
+constexpr int height = legendTop + 2 * legendRow + 8;
+
+constexpr TextStyle plain{};
+constexpr TextStyle small{9, false};
+constexpr TextStyle titleStyle{14, true};
 
 // A cap this high is beyond any speed in a drive: the game takes it as none.
 // Such caps run in a strip above the scale instead of squashing it.
@@ -35,13 +43,17 @@ constexpr float highestCapOnScale = 1000.0f;
 
 constexpr char speedColour[] = "#1f77b4";
 constexpr char capColour[] = "#ff7f0e";
+constexpr char floorColour[] = "#8c564b";
 constexpr char gearColour[] = "#2ca02c";
 constexpr char onColour[] = "#b7e1b0";
 constexpr char offColour[] = "#d0d0d0";
 constexpr char engineOffColour[] = "#d62728";
 constexpr char waitColour[] = "#9467bd";
 constexpr char labelColour[] = "#333333";
+constexpr char axisColour[] = "#555555";
 constexpr char gridColour[] = "#e6e6e6";
+constexpr char markerColour[] = "#999999";
+constexpr char noteColour[] = "#8a4b00";
 
 std::string number(double value) {
     char text[32];
@@ -96,6 +108,15 @@ bool endsWith(const std::string &text, const std::string &end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The stall floor of the gear shown, where it has one and the gearbox is on.
+std::optional<double> stallFloor(const PlotFrame &frame) {
+    if (!frame.gearboxOn || frame.gear < 1 || static_cast<std::size_t>(frame.gear) > gearCount)
+        return std::nullopt;
+    const GearLimits &limits = gearLimits[frame.gear - 1];
+    if (!limits.hasStallFloor) return std::nullopt;
+    return static_cast<double>(limits.stallFloor);
+}
+
 // The frame axis: frame i (from 0) spans [x0, x1].
 struct FrameAxis {
     double step;
@@ -126,6 +147,7 @@ SpeedScale speedScale(const std::vector<PlotFrame> &frames) {
         }
         if (frame.cap && *frame.cap <= highestCapOnScale)
             high = std::max(high, static_cast<double>(*frame.cap));
+        if (const std::optional<double> floor = stallFloor(frame)) high = std::max(high, *floor);
     }
     if (high - low < 1) high = low + 10;
     SpeedScale scale;
@@ -139,6 +161,20 @@ SpeedScale speedScale(const std::vector<PlotFrame> &frames) {
     }
     return scale;
 }
+
+// The labels that found no room, by kind, out of how many there were.
+struct LeftOut {
+    std::size_t subtitles = 0, subtitleCount = 0;
+    std::size_t waits = 0, waitCount = 0;
+    std::size_t engineOffs = 0, engineOffCount = 0;
+};
+
+// The SVG being written, and the room its labels have taken.
+struct Picture {
+    std::string svg;
+    LabelSpace space{width, height, {}};
+    LeftOut leftOut;
+};
 
 // A step line through the frames that have a value; a frame without one
 // breaks it.
@@ -166,186 +202,254 @@ void line(std::string &svg, double x1, double y1, double x2, double y2, const ch
            "\" y2=\"" + number(y2) + "\" stroke=\"" + colour + "\"" + extra + "/>\n";
 }
 
-void text(std::string &svg, double x, double y, const std::string &content,
-          const std::string &extra = "") {
-    svg += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" + extra + ">" +
-           escaped(content) + "</text>\n";
+const char *anchorAttribute(Anchor anchor) {
+    return anchor == Anchor::Start    ? ""
+           : anchor == Anchor::Middle ? " text-anchor=\"middle\""
+                                      : " text-anchor=\"end\"";
 }
 
-void drawSpeedPanel(std::string &svg, const std::vector<PlotFrame> &frames, const FrameAxis &axis,
-                    const SpeedScale &scale) {
-    svg += "<g id=\"speed-axis\" fill=\"#555555\">\n";
+// Draws the text where it overlaps no label before it and stays inside the
+// picture; false, drawing nothing, where it would not.
+bool placeText(Picture &picture, double x, double y, const std::string &content, Anchor anchor,
+               const TextStyle &style, const std::string &extra = "") {
+    // Control bytes and bytes that are not UTF-8 as \xNN: XML could not hold
+    // them, and the label is measured as it is drawn.
+    const std::string shown = escapedText(content);
+    if (!takeBox(picture.space, textBox(shown, x, y, anchor, style))) return false;
+    // The picture's own font size is 11 px, regular.
+    const std::string font =
+        (style.size != plain.size ? " font-size=\"" + number(style.size) + "\"" : "") +
+        std::string(style.bold ? " font-weight=\"bold\"" : "");
+    picture.svg += "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\"" +
+                   anchorAttribute(anchor) + font + extra + ">" + escaped(shown) + "</text>\n";
+    return true;
+}
+
+// An axis title, turned to run up the picture's left edge.
+void sideTitle(Picture &picture, double centre, const std::string &content) {
+    const double x = 14;
+    const double half = textWidth(content, plain) / 2;
+    takeBox(picture.space, {x - 11, centre - half, x + 3, centre + half});
+    picture.svg += "<text x=\"" + number(x) + "\" y=\"" + number(centre) +
+                   "\" text-anchor=\"middle\" transform=\"rotate(-90 " + number(x) + " " +
+                   number(centre) + ")\">" + escaped(content) + "</text>\n";
+}
+
+void drawSpeedAxis(Picture &picture, const SpeedScale &scale) {
+    picture.svg += "<g id=\"speed-axis\" fill=\"" + std::string(axisColour) + "\">\n";
     for (double v = scale.low; v <= scale.high + scale.tick / 2; v += scale.tick) {
-        line(svg, left, scale.y(v), left + plotWidth, scale.y(v), gridColour);
-        text(svg, left - 6, scale.y(v) + 4, shortNumber(v), " text-anchor=\"end\"");
+        line(picture.svg, left, scale.y(v), left + plotWidth, scale.y(v), gridColour);
+        placeText(picture, left - 6, scale.y(v) + 4, shortNumber(v), Anchor::End, plain);
     }
     if (!scale.aboveLabel.empty())
-        text(svg, left - 6, speedTop + aboveScale / 2.0 + 4, scale.aboveLabel,
-             " text-anchor=\"end\" fill=\"" + std::string(capColour) + "\"");
-    text(svg, 14, speedTop + speedHeight / 2.0, "speed, m/s",
-         " text-anchor=\"middle\" transform=\"rotate(-90 14 " +
-             number(speedTop + speedHeight / 2.0) + ")\"");
-    svg += "</g>\n";
+        placeText(picture, left - 6, speedTop + aboveScale / 2.0 + 4, scale.aboveLabel, Anchor::End,
+                  plain, " fill=\"" + std::string(capColour) + "\"");
+    sideTitle(picture, speedTop + speedHeight / 2.0, "speed, m/s");
+    picture.svg += "</g>\n";
+}
 
+void drawSpeedLines(Picture &picture, const std::vector<PlotFrame> &frames, const FrameAxis &axis,
+                    const SpeedScale &scale) {
+    const std::string floor =
+        stepPath(frames, axis, [&](const PlotFrame &f) -> std::optional<double> {
+            const std::optional<double> value = stallFloor(f);
+            if (!value) return std::nullopt;
+            return scale.y(*value);
+        });
+    picture.svg += "<path id=\"floor\" d=\"" + floor + "\" fill=\"none\" stroke=\"" + floorColour +
+                   "\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"/>\n";
     const std::string cap =
         stepPath(frames, axis, [&](const PlotFrame &f) -> std::optional<double> {
             if (!f.cap) return std::nullopt;
             return scale.y(static_cast<double>(*f.cap));
         });
-    svg += "<path id=\"cap\" d=\"" + cap + "\" fill=\"none\" stroke=\"" + capColour +
-           "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
+    picture.svg += "<path id=\"cap\" d=\"" + cap + "\" fill=\"none\" stroke=\"" + capColour +
+                   "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>\n";
     const std::string speed =
         stepPath(frames, axis, [&](const PlotFrame &f) -> std::optional<double> {
             if (!std::isfinite(f.speed)) return std::nullopt;
             return scale.y(static_cast<double>(f.speed));
         });
-    svg += "<path id=\"speed\" d=\"" + speed + "\" fill=\"none\" stroke=\"" + speedColour +
-           "\" stroke-width=\"2\"/>\n";
+    picture.svg += "<path id=\"speed\" d=\"" + speed + "\" fill=\"none\" stroke=\"" + speedColour +
+                   "\" stroke-width=\"2\"/>\n";
+}
 
-    svg += "<g id=\"markers\">\n";
+// An engine-off cross at the frame's speed, with its count where more than
+// one: to the right of the cross, else to its left, else left out.
+void drawEngineOff(Picture &picture, const PlotFrame &frame, double x, const SpeedScale &scale) {
+    const double y = scale.y(std::isfinite(frame.speed) ? static_cast<double>(frame.speed) : 0.0);
+    line(picture.svg, x - 5, y - 5, x + 5, y + 5, engineOffColour, " stroke-width=\"2.5\"");
+    line(picture.svg, x - 5, y + 5, x + 5, y - 5, engineOffColour, " stroke-width=\"2.5\"");
+    if (frame.engineOffs < 2) return;
+    ++picture.leftOut.engineOffCount;
+    const std::string count = "x" + std::to_string(frame.engineOffs);
+    const std::string fill = std::string(" fill=\"") + engineOffColour + "\"";
+    if (!placeText(picture, x + 7, y - 6, count, Anchor::Start, plain, fill) &&
+        !placeText(picture, x - 7, y - 6, count, Anchor::End, plain, fill))
+        ++picture.leftOut.engineOffs;
+}
+
+void drawWait(Picture &picture, std::uint32_t wait, double x) {
+    const double y = speedTop + aboveScale + 2;
+    picture.svg += "<path d=\"M" + number(x - 5) + " " + number(y) + " H" + number(x + 5) + " L" +
+                   number(x) + " " + number(y + 8) + " Z\" fill=\"" + waitColour + "\"/>\n";
+    ++picture.leftOut.waitCount;
+    if (!placeText(picture, x, y + 19, std::to_string(wait) + " ms", Anchor::Middle, small,
+                   std::string(" fill=\"") + waitColour + "\""))
+        ++picture.leftOut.waits;
+}
+
+void drawMarkers(Picture &picture, const std::vector<PlotFrame> &frames, const FrameAxis &axis,
+                 const SpeedScale &scale) {
+    picture.svg += "<g id=\"markers\" font-size=\"11\">\n";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const PlotFrame &frame = frames[i];
         const double x = axis.centre(i);
         if (!std::isfinite(frame.speed))
-            svg += "<circle cx=\"" + number(x) + "\" cy=\"" + number(scale.y(0)) +
-                   "\" r=\"3\" fill=\"none\" stroke=\"" + speedColour + "\"/>\n";
-        if (frame.engineOffs > 0) {
-            const double y =
-                scale.y(std::isfinite(frame.speed) ? static_cast<double>(frame.speed) : 0.0);
-            line(svg, x - 5, y - 5, x + 5, y + 5, engineOffColour, " stroke-width=\"2.5\"");
-            line(svg, x - 5, y + 5, x + 5, y - 5, engineOffColour, " stroke-width=\"2.5\"");
-            if (frame.engineOffs > 1)
-                text(svg, x + 7, y - 6, "x" + std::to_string(frame.engineOffs),
-                     std::string(" fill=\"") + engineOffColour + "\"");
-        }
-        for (const std::uint32_t wait : frame.waits) {
-            const double y = speedTop + aboveScale + 2;
-            svg += "<path d=\"M" + number(x - 5) + " " + number(y) + " H" + number(x + 5) + " L" +
-                   number(x) + " " + number(y + 8) + " Z\" fill=\"" + waitColour + "\"/>\n";
-            text(svg, x, y + 19, std::to_string(wait) + " ms",
-                 std::string(" text-anchor=\"middle\" font-size=\"9\" fill=\"") + waitColour +
-                     "\"");
-        }
+            picture.svg += "<circle cx=\"" + number(x) + "\" cy=\"" + number(scale.y(0)) +
+                           "\" r=\"3\" fill=\"none\" stroke=\"" + speedColour + "\"/>\n";
+        if (frame.engineOffs > 0) drawEngineOff(picture, frame, x, scale);
+        for (const std::uint32_t wait : frame.waits) drawWait(picture, wait, x);
     }
-    svg += "</g>\n";
+    picture.svg += "</g>\n";
 }
 
-void drawGearPanel(std::string &svg, const std::vector<PlotFrame> &frames, const FrameAxis &axis) {
+void drawGearPanel(Picture &picture, const std::vector<PlotFrame> &frames, const FrameAxis &axis) {
     const auto gearY = [](int gear) {
         return std::round(gearTop + gearHeight * (4 - gear + 0.5) / 4.0);
     };
-    svg += "<g id=\"gear-axis\" fill=\"#555555\">\n";
+    picture.svg += "<g id=\"gear-axis\" fill=\"" + std::string(axisColour) + "\">\n";
     for (int gear = 1; gear <= 4; ++gear) {
-        line(svg, left, gearY(gear), left + plotWidth, gearY(gear), gridColour);
-        text(svg, left - 6, gearY(gear) + 4, std::to_string(gear), " text-anchor=\"end\"");
+        line(picture.svg, left, gearY(gear), left + plotWidth, gearY(gear), gridColour);
+        placeText(picture, left - 6, gearY(gear) + 4, std::to_string(gear), Anchor::End, plain);
     }
-    text(svg, 14, gearTop + gearHeight / 2.0, "gear",
-         " text-anchor=\"middle\" transform=\"rotate(-90 14 " + number(gearTop + gearHeight / 2.0) +
-             ")\"");
-    svg += "</g>\n";
+    sideTitle(picture, gearTop + gearHeight / 2.0, "gear");
+    picture.svg += "</g>\n";
     const std::string gear =
         stepPath(frames, axis, [&](const PlotFrame &f) -> std::optional<double> {
             if (f.gear == 0) return std::nullopt;
             return gearY(f.gear);
         });
-    svg += "<path id=\"gear\" d=\"" + gear + "\" fill=\"none\" stroke=\"" + gearColour +
-           "\" stroke-width=\"2\"/>\n";
+    picture.svg += "<path id=\"gear\" d=\"" + gear + "\" fill=\"none\" stroke=\"" + gearColour +
+                   "\" stroke-width=\"2\"/>\n";
 }
 
-void drawGearboxBand(std::string &svg, const std::vector<PlotFrame> &frames,
+void drawGearboxBand(Picture &picture, const std::vector<PlotFrame> &frames,
                      const FrameAxis &axis) {
-    svg += "<g id=\"gearbox\">\n";
+    picture.svg += "<g id=\"gearbox\">\n";
     for (std::size_t start = 0; start < frames.size();) {
         std::size_t end = start + 1;
         while (end < frames.size() && frames[end].gearboxOn == frames[start].gearboxOn) ++end;
         const bool on = frames[start].gearboxOn;
         const double x = axis.x0(start);
         const double w = axis.x0(end) - x;
-        svg += "<rect x=\"" + number(x) + "\" y=\"" + number(bandTop) + "\" width=\"" + number(w) +
-               "\" height=\"" + number(bandHeight) + "\" fill=\"" + (on ? onColour : offColour) +
-               "\"/>\n";
-        if (w > 30)
-            text(svg, x + w / 2, bandTop + 12, on ? "on" : "off", " text-anchor=\"middle\"");
+        picture.svg += "<rect x=\"" + number(x) + "\" y=\"" + number(bandTop) + "\" width=\"" +
+                       number(w) + "\" height=\"" + number(bandHeight) + "\" fill=\"" +
+                       (on ? onColour : offColour) + "\"/>\n";
+        const char *word = on ? "on" : "off";
+        if (textWidth(word, plain) + 4 < w)
+            placeText(picture, x + w / 2, bandTop + 12, word, Anchor::Middle, plain);
         start = end;
     }
-    text(svg, left - 6, bandTop + 12, "gearbox", " text-anchor=\"end\" fill=\"#555555\"");
-    svg += "</g>\n";
+    placeText(picture, left - 6, bandTop + 12, "gearbox", Anchor::End, plain,
+              " fill=\"" + std::string(axisColour) + "\"");
+    picture.svg += "</g>\n";
 }
 
-// Each subtitle the frame before did not show, as a label above the speed
-// panel, in the first row where it does not run into the label before it.
-void drawSubtitleLabels(std::string &svg, const std::vector<PlotFrame> &frames,
+// The subtitles of the frame that the frame before did not show, joined.
+std::string appearingSubtitles(const std::vector<PlotFrame> &frames, std::size_t i) {
+    std::vector<std::string> appearing;
+    for (const std::string &subtitle : frames[i].subtitles)
+        if (!(i > 0 && contains(frames[i - 1].subtitles, subtitle)) &&
+            !contains(appearing, subtitle))
+            appearing.push_back(subtitle);
+    std::string label;
+    for (const std::string &subtitle : appearing) label += (label.empty() ? "" : " / ") + subtitle;
+    return label;
+}
+
+// Each appearing subtitle as a label above the speed panel, in the first row
+// where it fits after the row's last label, so that every row reads in frame
+// order: to the right of its marker, or, where that runs off the picture, to
+// its left. A label with no room is left out; its marker stays.
+void drawSubtitleLabels(Picture &picture, const std::vector<PlotFrame> &frames,
                         const FrameAxis &axis) {
-    svg += "<g id=\"subtitles\" fill=\"" + std::string(labelColour) + "\">\n";
+    picture.svg += "<g id=\"subtitles\" fill=\"" + std::string(labelColour) + "\">\n";
     double rowEnd[labelRows];
-    std::fill(std::begin(rowEnd), std::end(rowEnd), -1e9);
+    std::fill(std::begin(rowEnd), std::end(rowEnd), 0.0);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        std::vector<std::string> appearing;
-        for (const std::string &subtitle : frames[i].subtitles)
-            if (!(i > 0 && contains(frames[i - 1].subtitles, subtitle)) &&
-                !contains(appearing, subtitle))
-                appearing.push_back(subtitle);
-        if (appearing.empty()) continue;
-        std::string label;
-        for (const std::string &subtitle : appearing)
-            label += (label.empty() ? "" : " / ") + subtitle;
+        const std::string label = escapedText(appearingSubtitles(frames, i));
+        if (label.empty()) continue;
+        ++picture.leftOut.subtitleCount;
         const double x = axis.centre(i);
-        const double textWidth = static_cast<double>(label.size()) * charWidth;
-        const bool toTheLeft = x + textWidth > width - 4;
-        const double start = toTheLeft ? x - textWidth - 2 : x;
-        int row = 0;
-        while (row + 1 < labelRows && rowEnd[row] > start) ++row;
-        if (rowEnd[row] > start)
-            row = static_cast<int>(std::min_element(std::begin(rowEnd), std::end(rowEnd)) -
-                                   std::begin(rowEnd));
-        rowEnd[row] = start + textWidth + 8;
-        const double y = labelTop + (row + 1) * labelRow - 3;
-        line(svg, x, y + 2, x, speedTop, "#999999", " stroke-dasharray=\"2 2\"");
-        text(svg, toTheLeft ? x - 2 : x + 2, y, label, toTheLeft ? " text-anchor=\"end\"" : "");
+        const bool toTheLeft = x + 2 + textWidth(label, plain) > width;
+        const Anchor anchor = toTheLeft ? Anchor::End : Anchor::Start;
+        const double textX = toTheLeft ? x - 2 : x + 2;
+        double markerTop = speedTop - 6;
+        for (int row = 0; row < labelRows; ++row) {
+            const double y = labelTop + (row + 1) * labelRow - 3;
+            const LabelBox box = textBox(label, textX, y, anchor, plain);
+            if (box.x0 < rowEnd[row] || !placeText(picture, textX, y, label, anchor, plain))
+                continue;
+            rowEnd[row] = box.x1 + 6;
+            markerTop = y + 2;
+            break;
+        }
+        if (markerTop == speedTop - 6) ++picture.leftOut.subtitles;
+        line(picture.svg, x, markerTop, x, speedTop, markerColour, " stroke-dasharray=\"2 2\"");
     }
-    svg += "</g>\n";
+    picture.svg += "</g>\n";
 }
 
-void drawFrameAxis(std::string &svg, std::size_t count, const FrameAxis &axis) {
-    svg += "<g id=\"frame-axis\" fill=\"#555555\">\n";
-    line(svg, left, axisTop, left + plotWidth, axisTop, "#555555");
-    const auto every = static_cast<std::size_t>(
-        std::max(1.0, niceStep(static_cast<double>(std::max<std::size_t>(count, 1)), 12)));
+// Frame numbers under the axis, at a round step wide enough for the longest
+// of them; one that would still touch its neighbour is left out.
+void drawFrameAxis(Picture &picture, std::size_t count, const FrameAxis &axis) {
+    picture.svg += "<g id=\"frame-axis\" fill=\"" + std::string(axisColour) + "\">\n";
+    line(picture.svg, left, axisTop, left + plotWidth, axisTop, axisColour);
+    const double room = textWidth(std::to_string(count), plain) + 8;
+    double every =
+        std::max(1.0, niceStep(static_cast<double>(std::max<std::size_t>(count, 1)), 12));
+    while (every * axis.step < room) every = niceStep(every * 2, 1);
+    const auto step = static_cast<std::size_t>(every);
     for (std::size_t frame = 1; frame <= count; ++frame) {
-        if (frame != 1 && frame % every != 0) continue;
+        if (frame != 1 && frame % step != 0) continue;
         const double x = axis.centre(frame - 1);
-        line(svg, x, axisTop, x, axisTop + 4, "#555555");
-        text(svg, x, axisTop + 16, std::to_string(frame), " text-anchor=\"middle\"");
+        line(picture.svg, x, axisTop, x, axisTop + 4, axisColour);
+        placeText(picture, x, axisTop + 16, std::to_string(frame), Anchor::Middle, plain);
     }
-    text(svg, left + plotWidth / 2.0, axisTop + 32, "frame", " text-anchor=\"middle\"");
-    svg += "</g>\n";
+    placeText(picture, left + plotWidth / 2.0, axisTop + 34, "frame", Anchor::Middle, plain);
+    picture.svg += "</g>\n";
 }
 
-void drawLegend(std::string &svg) {
-    svg += "<g id=\"legend\">\n";
+void drawLegend(Picture &picture) {
+    picture.svg += "<g id=\"legend\" fill=\"" + std::string(labelColour) + "\">\n";
     double x = left;
     double y = legendTop;
     const auto entry = [&](const std::string &symbol, const std::string &label) {
-        const double entryWidth = 30 + static_cast<double>(label.size()) * charWidth + 16;
+        const double entryWidth = 30 + textWidth(label, plain) + 16;
         if (x + entryWidth > width - right) {
             x = left;
-            y += 20;
+            y += legendRow;
         }
-        svg += "<g transform=\"translate(" + number(x) + " " + number(y) + ")\">" + symbol;
-        text(svg, 30, 4, label, " fill=\"#333333\"");
-        svg += "</g>\n";
+        picture.svg +=
+            "<g transform=\"translate(" + number(x) + " " + number(y) + ")\">" + symbol + "</g>\n";
+        placeText(picture, x + 30, y + 4, label, Anchor::Start, plain);
         x += entryWidth;
     };
-    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(speedColour) + "\" stroke-width=\"2\"/>",
+    const std::string stroke = "\" stroke-width=\"2\"";
+    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(speedColour) + stroke + "/>",
           "speed (scenario)");
     entry("<circle cx=\"12\" cy=\"0\" r=\"3\" fill=\"none\" stroke=\"" + std::string(speedColour) +
               "\"/>",
           "speed nan");
-    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(capColour) +
-              "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"/>",
+    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(capColour) + stroke +
+              " stroke-dasharray=\"6 3\"/>",
           "cap in force (above the scale: its value on the left)");
+    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(floorColour) +
+              "\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"/>",
+          "stall floor of the gear shown");
     entry("<path d=\"M0 4 H12 V-4 H24\" fill=\"none\" stroke=\"" + std::string(gearColour) +
-              "\" stroke-width=\"2\"/>",
+              stroke + "/>",
           "gear last shown");
     entry("<rect x=\"0\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" + std::string(onColour) +
               "\"/><rect x=\"13\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" + offColour + "\"/>",
@@ -354,9 +458,53 @@ void drawLegend(std::string &svg) {
               "\" stroke-width=\"2.5\"/>",
           "engine off");
     entry("<path d=\"M7 -4 H17 L12 4 Z\" fill=\"" + std::string(waitColour) + "\"/>", "wait");
-    entry("<path d=\"M12 -6 V6\" stroke=\"#999999\" stroke-dasharray=\"2 2\"/>",
+    entry("<path d=\"M12 -6 V6\" stroke=\"" + std::string(markerColour) +
+              "\" stroke-dasharray=\"2 2\"/>",
           "subtitle that appears");
-    svg += "</g>\n";
+    picture.svg += "</g>\n";
+}
+
+// "left out for room: 3 of 40 subtitles, ...", or "" when every label fits.
+std::string leftOutNote(const LeftOut &out) {
+    std::string note;
+    const auto add = [&](std::size_t missing, std::size_t of, const char *what) {
+        if (missing == 0) return;
+        note += (note.empty() ? "labels left out for room: " : ", ") + std::to_string(missing) +
+                " of " + std::to_string(of) + " " + what;
+    };
+    add(out.subtitles, out.subtitleCount, "subtitles");
+    add(out.waits, out.waitCount, "waits");
+    add(out.engineOffs, out.engineOffCount, "engine-off counts");
+    return note;
+}
+
+// `text` cut, at a character's start, to fit `room` px with "..." after it.
+std::string fitted(const std::string &text, double room, const TextStyle &style) {
+    if (textWidth(text, style) <= room) return text;
+    std::string cut = text;
+    while (!cut.empty() && textWidth(cut + "...", style) > room) {
+        cut.pop_back();
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+            cut.pop_back();
+        if (!cut.empty() && static_cast<unsigned char>(cut.back()) >= 0xC0) cut.pop_back();
+    }
+    return cut + "...";
+}
+
+// The title on the left and, when labels were left out, the note on the right.
+void drawTitle(Picture &picture, const std::string &title, std::size_t frames) {
+    const std::string note = leftOutNote(picture.leftOut);
+    double noteStart = width - right;
+    if (!note.empty()) {
+        placeText(picture, width - right, titleBaseline, note, Anchor::End, plain,
+                  " fill=\"" + std::string(noteColour) + "\"");
+        noteStart -= textWidth(note, plain) + 12;
+    }
+    const std::string count = ": " + std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+    const std::string name =
+        fitted(title, noteStart - left - textWidth(count, titleStyle), titleStyle);
+    placeText(picture, left, titleBaseline, name + count, Anchor::Start, titleStyle,
+              " fill=\"#222222\"");
 }
 
 } // namespace
@@ -408,20 +556,22 @@ std::string drivePlotSvg(const DrivePlot &plot, const std::string &title) {
     const FrameAxis axis{static_cast<double>(plotWidth) /
                          static_cast<double>(std::max<std::size_t>(frames.size(), 1))};
     const SpeedScale scale = speedScale(frames);
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
-                      "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
-                      std::to_string(width) + " " + std::to_string(height) +
-                      "\" font-family=\"sans-serif\" font-size=\"11\">\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    text(svg, left, 22,
-         title + ": " + std::to_string(frames.size()) + (frames.size() == 1 ? " frame" : " frames"),
-         " font-size=\"14\" font-weight=\"bold\" fill=\"#222222\"");
-    drawSubtitleLabels(svg, frames, axis);
-    drawSpeedPanel(svg, frames, axis, scale);
-    drawGearPanel(svg, frames, axis);
-    drawGearboxBand(svg, frames, axis);
-    drawFrameAxis(svg, frames.size(), axis);
-    drawLegend(svg);
-    svg += "</svg>\n";
-    return svg;
+    Picture picture;
+    picture.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width) +
+                  "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+                  std::to_string(width) + " " + std::to_string(height) +
+                  "\" font-family=\"sans-serif\" font-size=\"11\">\n";
+    picture.svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    // The labels that are always there take their room first.
+    drawLegend(picture);
+    drawSpeedAxis(picture, scale);
+    drawGearPanel(picture, frames, axis);
+    drawGearboxBand(picture, frames, axis);
+    drawFrameAxis(picture, frames.size(), axis);
+    drawSpeedLines(picture, frames, axis, scale);
+    drawSubtitleLabels(picture, frames, axis);
+    drawMarkers(picture, frames, axis, scale);
+    drawTitle(picture, title, frames.size());
+    picture.svg += "</svg>\n";
+    return picture.svg;
 }

@@ -1,66 +1,79 @@
 #include "sim/help_text.h"
 
-// The scenario fields as sim/scenario.cpp reads them, and the trace as
-// sim/sim_host.cpp writes it; README.md's section on the simulator says the
-// same for readers of the repository.
+#include "sim/scenario_fields.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+// The scenario's fields come from their table (sim/scenario_fields.h); the
+// trace is described as sim/sim_host.cpp writes it, the summary as
+// sim/trace_summary.cpp words it.
 const char simUsage[] = "usage: korvane-sim run SCENARIO [--dir DIR] [--plugin PATH]\n"
                         "                       [--summary | --summary-only] [--plot FILE.svg]\n"
                         "       korvane-sim keys [--explain] FILE...\n"
                         "       korvane-sim help [run | keys]\n"
                         "       korvane-sim --version\n";
 
-const char simRunHelp[] =
+namespace {
+
+constexpr std::size_t fieldColumn = 17;
+constexpr std::size_t helpWidth = 78;
+
+// `text` after `head`, broken at spaces so that no line passes helpWidth;
+// later lines start under the text's first word.
+std::string wrapped(const std::string &head, const std::string &text) {
+    std::string out = head, word;
+    std::size_t column = head.size();
+    bool lineEmpty = true;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (!lineEmpty && column + 1 + word.size() > helpWidth) {
+            out += "\n" + std::string(head.size(), ' ');
+            column = head.size();
+            lineEmpty = true;
+        }
+        if (!lineEmpty) out += ' ', ++column;
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+    }
+    return out + "\n";
+}
+
+constexpr char runIntro[] =
     "korvane-sim run SCENARIO: loads the plugin, runs its script one frame per\n"
     "scenario line and prints every call it makes (the trace) on standard output.\n"
     "\n"
     "  --dir DIR         change into DIR first, so the plugin reads\n"
-    "                    DIR/Korvaneconfig.ini (default: the current folder)\n"
+    "                    DIR/Korvaneconfig.ini (default: the current folder); if\n"
+    "                    the plugin could not read one there, a note on standard\n"
+    "                    error says so: no key is bound, the gearbox stays in\n"
+    "                    first gear\n"
     "  --plugin PATH     the plugin to load (default: the one built beside\n"
     "                    korvane-sim)\n"
     "  --summary         after the trace, the story of the drive for people on\n"
     "                    standard error: one line per frame that shows something\n"
     "                    new; the trace on standard output stays the same\n"
     "  --summary-only    the story alone, on standard output, without the trace\n"
-    "  --plot FILE.svg   also draw the drive as an SVG picture: speed, cap, gear,\n"
-    "                    gearbox on or off, subtitles, engine-offs and waits,\n"
-    "                    frame by frame; the trace stays the same\n"
+    "  --plot FILE.svg   also draw the drive as an SVG picture: speed, cap, the\n"
+    "                    stall floor of the gear shown, gear, gearbox on or off,\n"
+    "                    subtitles, engine-offs and waits, frame by frame; the\n"
+    "                    trace stays the same. Labels never overlap: those that\n"
+    "                    find no room are left out, and the picture says how\n"
+    "                    many, while every marker stays. The picture replaces\n"
+    "                    FILE.svg only once the run has succeeded, and it may\n"
+    "                    not be the scenario, the plugin or the key file\n"
     "\n"
     "A SCENARIO is text, one frame a line: the word `frame` and name=value\n"
-    "fields, separated by spaces. `#` starts a comment; blank lines are skipped.\n"
+    "fields, separated by spaces, each field at most once a line. `#` starts a\n"
+    "comment; blank lines are skipped.\n"
     "A field keeps its value into later lines until set again, except pad and\n"
     "tapped, which hold for their own line only. What the plugin asks of the\n"
     "world during the frame is answered from these fields:\n"
-    "\n"
-    "  character=N    the player's character handle that playerCharacter\n"
-    "                 answers; an integer. Default 1. Example: character=3\n"
-    "  vehicle=N      the vehicle handle that vehicleCharacterIsUsing answers;\n"
-    "                 0 is none. Default 0. Example: vehicle=7\n"
-    "  in_vehicle=N   what isCharacterInAnyVehicle answers: 0 on foot, nonzero\n"
-    "                 in a vehicle. Default 0. Example: in_vehicle=1\n"
-    "  speed=X        the vehicle's speed that entitySpeed answers, in m/s: a\n"
-    "                 decimal number (sign, fraction, exponent) or nan, for a\n"
-    "                 reading that is not a number. Default 0.\n"
-    "                 Examples: speed=11  speed=-2.5  speed=4e1  speed=nan\n"
-    "  stopped=N      what isVehicleStopped answers: nonzero when the vehicle\n"
-    "                 stands still. Default 0. Example: stopped=1\n"
-    "  keys=K,K,...   the keys held down throughout the frame, as Windows\n"
-    "                 virtual-key codes, decimal or 0x hex; GetAsyncKeyState\n"
-    "                 answers 0x8000 for them. keys= with nothing releases all.\n"
-    "                 Default none. Example: keys=16,50 (Shift and 2)\n"
-    "  tapped=K,...   keys pressed and released again since the last poll, in\n"
-    "                 this frame only: GetAsyncKeyState answers 0x0001 (not down\n"
-    "                 now), which the plugin does not take as a press. Unlike\n"
-    "                 keys, tapped never holds a key down. Default none.\n"
-    "                 Example: tapped=39\n"
-    "  pad=C,...      the pad controls of input group 2 that isControlJustPressed\n"
-    "                 reports, in this frame only; decimal. 190 is the gearbox\n"
-    "                 switch, 208 accelerate. Default none. Example: pad=190\n"
-    "  tick=MS        what GetTickCount answers in every frame of the line, in ms,\n"
-    "                 0 to 4294967295. Default: 100000 in the first frame, then\n"
-    "                 16 more each frame, wrapping past 4294967295. Later lines go\n"
-    "                 on from it. Example: tick=4294962000\n"
-    "  repeat=N       the line stands for N frames in a row, N at least 1; not\n"
-    "                 kept into later lines. Default 1. Example: repeat=3\n"
+    "\n";
+
+constexpr char runAfterFields[] =
     "\n"
     "Frames and waits: each frame resumes the plugin's script once, and the\n"
     "script runs until its next scriptWait. A pass of the plugin ends with\n"
@@ -90,6 +103,59 @@ const char simRunHelp[] =
     "  frame keys=87          # rest of the pass: W held at a standstill, stalls\n"
     "See sim/demo/drive.scenario for a whole drive.\n";
 
+constexpr char summaryHelp[] =
+    "\n"
+    "The summary (--summary, --summary-only): one line for each frame that shows\n"
+    "the player something new, what the plugin did in the order it did it, then\n"
+    "in [brackets] what the frame saw. Its words:\n"
+    "  frame 10: ...             what frame 10 did; frames 7-9: a run of frames\n"
+    "                            folded into one line, with their count\n"
+    "  \"Gear: 1\"                 a subtitle, as the player reads it (the game's\n"
+    "                            colour markers such as ~g~ left out)\n"
+    "  cap 12 m/s                the vehicle's top speed capped (setEntityMaxSpeed);\n"
+    "                            cap 9999 m/s is no cap\n"
+    "  engine off                the engine switched off (setVehicleEngineOn 0):\n"
+    "                            a stall; engine on, switched on\n"
+    "  engine off x2             the same action twice in a row in the frame (here\n"
+    "                            both stall rules fired); x3 three times, and so on\n"
+    "  waits 75 ms               a scriptWait longer than 0 broke the pass off\n"
+    "  calls unknown game operation 0x...\n"
+    "                            an operation the simulator does not know\n"
+    "  nothing visible           the frame showed and set nothing\n"
+    "  the same again            the frame did what the frame before did, and\n"
+    "                            nothing more (an engine-off or a wait is never\n"
+    "                            folded)\n"
+    "  [the pass goes on after the wait]\n"
+    "                            the frame is the rest of the pass that a wait\n"
+    "                            broke off in the frame before\n"
+    "  [on foot]                 isCharacterInAnyVehicle answered 0\n"
+    "  [11 m/s]                  the speed the plugin read (entitySpeed)\n"
+    "  [keys 16 50 down]         the keys the plugin polled and found down\n"
+    "  [pad 190]                 the pad controls it found pressed\n";
+
+// A field's lines: "  name=PLACEHOLDER", then what it means, its form, its
+// default and its example, wrapped to 78 columns under one another.
+std::string fieldHelp(const ScenarioField &field) {
+    const std::string example = field.example;
+    const std::string text =
+        std::string(field.meaning) + ". Takes " + field.form + ". Default " + field.fallback +
+        ". " + (example.find("  ") == std::string::npos ? "Example: " : "Examples: ") + example;
+    std::string head = "  " + std::string(field.name) + "=" + field.placeholder;
+    head.resize(std::max<std::size_t>(head.size() + 1, fieldColumn), ' ');
+    return wrapped(head, text);
+}
+
+} // namespace
+
+const char *simRunHelp() {
+    static const std::string help = [] {
+        std::string text = runIntro;
+        for (std::size_t i = 0; i < scenarioFieldCount; ++i) text += fieldHelp(scenarioFields[i]);
+        return text + runAfterFields + summaryHelp;
+    }();
+    return help.c_str();
+}
+
 const char simKeysHelp[] =
     "korvane-sim keys FILE...: reads each key file with the plugin's own reader\n"
     "and prints the seven bindings, NAME=CODE (with several files, each after a\n"
@@ -101,5 +167,7 @@ const char simKeysHelp[] =
 const char simExitHelp[] =
     "Exit status: 0 done; 1 a file that could not be used (a missing scenario,\n"
     "a key file that is missing, a folder or unreadable, a plugin that does not\n"
-    "load; for --explain also a key file that does not pass); 2 a bad command\n"
-    "line or a malformed scenario.\n";
+    "load, an output that could not be written, such as a full disk; for\n"
+    "--explain also a key file that does not pass), with the system's reason; 2\n"
+    "a bad command line (--plot naming the scenario, the plugin or the key file)\n"
+    "or a malformed scenario, with its line.\n";

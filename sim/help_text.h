@@ -3,6 +3,7 @@
 #pragma once
 
 extern const char simUsage[];
-extern const char simRunHelp[];  // the run options, every scenario field, the trace
+// The run options, every scenario field, the trace and the summary.
+const char *simRunHelp();
 extern const char simKeysHelp[]; // keys and --explain
 extern const char simExitHelp[]; // the exit statuses

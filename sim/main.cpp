@@ -4,9 +4,13 @@
 // "help" documents them, the scenario format and the trace.
 #include "sim/commands.h"
 #include "sim/help_text.h"
+#include "sim/standard_output.h"
+#include "tools/console/console_streams.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,22 +18,26 @@
 
 namespace {
 
-int usageError(const std::string &message) {
-    return reportBadCommandLine("korvane-sim", message, simUsage);
-}
+int usageError(const std::string &message) { return reportBadCommandLine("korvane-sim", message); }
+
+// A word of the command line inside a message: shown, never acted on by the
+// terminal.
+std::string quoted(const std::string &word) { return "'" + escapedText(word) + "'"; }
 
 int printHelp(const std::vector<const char *> &sections) {
+    std::string text;
     for (std::size_t i = 0; i < sections.size(); ++i)
-        std::printf("%s%s", i > 0 ? "\n" : "", sections[i]);
+        text += (i > 0 ? "\n" : "") + std::string(sections[i]);
+    writeText(stdout, text);
     return exitDone;
 }
 
 // help, help run, help keys.
 int helpCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return printHelp({simUsage, simRunHelp, simKeysHelp, simExitHelp});
-    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp});
+    if (args.empty()) return printHelp({simUsage, simRunHelp(), simKeysHelp, simExitHelp});
+    if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp()});
     if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
-    return usageError("help knows run and keys, not '" + args[0] + "'");
+    return usageError("help knows run and keys, not " + quoted(args[0]));
 }
 
 // Takes "--name VALUE" or "--name=VALUE" at args[at]; advances `at` past it.
@@ -62,16 +70,16 @@ int runCommand(const std::vector<std::string> &args) {
             takeOption(args, at, "--plot", options.plotPath, error)) {
             if (!error.empty()) return usageError(error);
         } else if (args[at] == "--help" || args[at] == "-h") {
-            return printHelp({simRunHelp});
+            return printHelp({simRunHelp()});
         } else if (args[at] == "--summary" || args[at] == "--summary-only") {
             const Summary wanted = args[at] == "--summary" ? Summary::AfterTrace : Summary::Instead;
             if (options.summary != Summary::None && options.summary != wanted)
                 return usageError("--summary and --summary-only exclude each other");
             options.summary = wanted;
         } else if (args[at].size() > 1 && args[at][0] == '-') {
-            return usageError("unknown option '" + args[at] + "' for run");
+            return usageError("unknown option " + quoted(args[at]) + " for run");
         } else if (haveScenario) {
-            return usageError("run takes one scenario, got a second: '" + args[at] + "'");
+            return usageError("run takes one scenario, got a second: " + quoted(args[at]));
         } else {
             options.scenarioPath = args[at];
             haveScenario = true;
@@ -90,7 +98,7 @@ int keysCommand(const std::vector<std::string> &args) {
         else if (arg == "--help" || arg == "-h")
             return printHelp({simKeysHelp});
         else if (arg.size() > 1 && arg[0] == '-')
-            return usageError("unknown option '" + arg + "' for keys");
+            return usageError("unknown option " + quoted(arg) + " for keys");
         else
             files.push_back(arg);
     }
@@ -98,9 +106,7 @@ int keysCommand(const std::vector<std::string> &args) {
     return explain ? explainKeyFiles(files, "korvane-sim") : printKeyBindings(files);
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
+int runCommandLine(int argc, char **argv) {
     if (argc < 2) return usageError("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
@@ -108,9 +114,17 @@ int main(int argc, char **argv) {
     if (command == "keys") return keysCommand(args);
     if (command == "help") return helpCommand(args);
     if (command == "--version" && args.empty()) {
-        std::fputs("korvane-sim " KORVANE_VERSION "\n", stdout);
+        writeText(stdout, "korvane-sim " KORVANE_VERSION "\n");
         return exitDone;
     }
     if (command == "--help" || command == "-h") return helpCommand(args);
-    return usageError("unknown command '" + command + "'");
+    return usageError("unknown command " + quoted(command));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    routeStandardStreams();
+    const int status = runCommandLine(argc, argv);
+    return closeStandardOutput("korvane-sim", status, errno);
 }

@@ -1,24 +1,43 @@
+#include "config/key_file.h"
 #include "sim/commands.h"
 #include "sim/drive_plot.h"
 #include "sim/fiber.h"
+#include "sim/plot_target.h"
 #include "sim/plugin_loader.h"
 #include "sim/scenario.h"
 #include "sim/sim_host.h"
+#include "sim/summary_output.h"
 #include "sim/trace_summary.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/safe_write/safe_write.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
 constexpr char program[] = "korvane-sim";
 
-// What the plugin traced so far goes out before the message.
+// Every message is escaped: a byte of a scenario or of a name never reaches
+// the terminal raw, and a NUL byte never cuts the message short. What the
+// plugin traced so far goes out before it.
 int fail(const std::string &message) {
     simFlushTrace();
-    return reportUnusable(program, message);
+    return reportUnusable(program, escapedText(message));
+}
+
+int failFile(const std::string &action, const std::string &path, const std::string &reason) {
+    simFlushTrace();
+    return reportUnusableFile(program, action, escapedText(path), reason);
+}
+
+// A command line that the run will not carry out.
+int refuse(const std::string &message) {
+    simFlushTrace();
+    return reportBadCommandLine(program, escapedText(message));
 }
 
 // The whole file, or the reason ("open" or "read" and the system's words).
@@ -45,12 +64,16 @@ bool readWholeFile(const std::string &path, std::string &text, std::string &acti
 
 // The views for people, fed from the trace as it is written.
 TraceSummary summary;
+SummaryOutput summaryOutput;
 DrivePlot plot;
 bool summarizing = false;
 bool plotting = false;
 
 void watchTrace(const std::string &line) {
-    if (summarizing) summarizeTraceLine(summary, line);
+    if (summarizing) {
+        summarizeTraceLine(summary, line);
+        writeSummaryLines(summaryOutput, takeSummaryLines(summary));
+    }
     if (plotting) plotTraceLine(plot, line);
 }
 
@@ -69,48 +92,46 @@ std::string baseName(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
+// Why the plugin will bind no key from the current folder's key file, or ""
+// when it can read one. Opened as the plugin's probe opens it; a folder opens
+// on some systems and then fails the first read, so it is named as such.
+std::string keyFileProblem() {
+    errno = 0;
+    std::ifstream file(keyFileName, keyFileMode);
+    if (!file.is_open()) return std::string(keyFileName) + ": " + systemReason(errno);
+    std::error_code error;
+    if (std::filesystem::is_directory(keyFileName, error))
+        return std::string(keyFileName) + " is a folder";
+    errno = 0;
+    file.peek();
+    if (file.bad()) return std::string(keyFileName) + ": " + systemReason(errno);
+    return "";
+}
 
-int runScenario(const RunOptions &options) {
-    std::string text, action, reason;
-    if (!readWholeFile(options.scenarioPath, text, action, reason))
-        return reportUnusableFile(program, action + " scenario", options.scenarioPath, reason);
-    Scenario scenario;
-    std::string error;
-    if (!parseScenario(text, scenario, error))
-        return reportMalformedFile(program, options.scenarioPath, error);
-    if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
-        return reportBadCommandLine(program,
-                                    "--plot draws at most " + std::to_string(plotFrameLimit) +
-                                        " frames; '" + options.scenarioPath + "' has " +
-                                        std::to_string(frameCount(scenario)),
-                                    "");
-    // Opened before the change of directory, so that a relative name means
-    // what it meant on the command line; written once the drive is over.
-    std::ofstream plotFile;
-    if (!options.plotPath.empty()) {
-        errno = 0;
-        plotFile.open(options.plotPath, std::ios::binary);
-        if (!plotFile)
-            return reportUnusableFile(program, "write plot", options.plotPath, systemReason(errno));
-    }
+// Said once, on standard error, so that standard output stays the trace.
+void noteKeyFile(const std::string &directory) {
+    const std::string problem = keyFileProblem();
+    if (problem.empty()) return;
+    writeText(stderr, std::string(program) + ": " +
+                          escapedText("no key file the plugin can read in '" + directory + "' (" +
+                                      problem + ")") +
+                          ": no key is bound: the gearbox stays in first gear; --dir names the "
+                          "folder of the key file\n");
+}
 
-    const std::string plugin =
-        options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
-    if (!changeDirectory(options.directory, error)) return fail(error);
+// The errno of a failed write to standard output so far, or 0.
+int standardOutputError() {
+    if (simTraceWriteError() != 0) return simTraceWriteError();
+    if (summaryOutput.writeError != 0 && !summaryOutput.spooled) return summaryOutput.writeError;
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
+    return 0;
+}
 
-    summarizing = options.summary != Summary::None;
-    plotting = plotFile.is_open();
-    if (summarizing || plotting) simSetTraceTap(watchTrace);
-    simPrintTrace(options.summary != Summary::Instead);
-    LoadedPlugin loaded;
-    if (!loadPlugin(plugin, loaded, error)) return fail(error);
-    if (simRegisteredScript() == nullptr) return fail("the plugin registered no script");
-    if (!createScriptFiber(simRegisteredScript())) return fail("cannot make the script's fiber");
-    simSetYield(yieldScriptFiber);
-
-    // Each frame resumes the script once, up to its next scriptWait. After the
-    // last frame the script stays suspended; it is never resumed again.
+// Each frame resumes the script once, up to its next scriptWait. After the
+// last frame the script stays suspended; it is never resumed again. A drive
+// whose output can no longer be written stops there.
+bool drive(const Scenario &scenario) {
     std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
     for (const FrameLine &line : scenario.lines) {
@@ -122,21 +143,77 @@ int runScenario(const RunOptions &options) {
             simBeginFrame(line.world, tick, ++frame);
             if (plotting) plotBeginFrame(plot, line.world.speed);
             resumeScriptFiber();
+            if (simTraceWriteError() != 0 || summaryOutput.writeError != 0) return false;
         }
     }
+    return true;
+}
+
+// The outputs, once the drive is over: the rest of the trace, the summary
+// after it, and last the picture, which replaces its file only when all
+// before it was written.
+int finishOutputs(const RunOptions &options, const std::filesystem::path &plotPath) {
     simFlushTrace();
-    // After the trace on standard error, so that standard output stays the
-    // exact trace; or alone, on standard output.
-    if (summarizing)
-        std::fputs(finishTraceSummary(summary).c_str(),
-                   options.summary == Summary::Instead ? stdout : stderr);
-    std::fflush(stdout);
-    if (plotting) {
-        errno = 0;
-        plotFile << drivePlotSvg(plot, baseName(options.scenarioPath));
-        plotFile.close();
-        if (!plotFile)
-            return reportUnusableFile(program, "write plot", options.plotPath, systemReason(errno));
-    }
+    const char *outputName = options.summary == Summary::Instead ? "summary" : "trace";
+    if (summarizing) writeSummaryLines(summaryOutput, finishTraceSummary(summary));
+    if (const int error = standardOutputError())
+        return fail("cannot write the " + std::string(outputName) +
+                    " to standard output: " + systemReason(error));
+    std::string reason;
+    if (summarizing && !finishSummaryOutput(summaryOutput, reason))
+        return fail("cannot write the summary to standard error: " + reason);
+    if (plotting &&
+        !replaceFileSafely(plotPath, drivePlotSvg(plot, baseName(options.scenarioPath)), reason))
+        return failFile("write plot", options.plotPath, reason);
     return exitDone;
+}
+
+} // namespace
+
+int runScenario(const RunOptions &options) {
+    std::string text, action, reason;
+    if (!readWholeFile(options.scenarioPath, text, action, reason))
+        return failFile(action + " scenario", options.scenarioPath, reason);
+    Scenario scenario;
+    std::string error;
+    if (!parseScenario(text, scenario, error))
+        return reportMalformedFile(program, escapedText(options.scenarioPath), escapedText(error));
+    if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
+        return refuse("--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
+                      options.scenarioPath + "' has " + std::to_string(frameCount(scenario)));
+
+    // Named before the change of directory, so that a relative name means
+    // what it meant on the command line.
+    namespace fs = std::filesystem;
+    const std::string plugin =
+        options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
+    std::error_code noError;
+    const fs::path plotPath =
+        options.plotPath.empty() ? fs::path() : fs::absolute(options.plotPath, noError);
+    if (!options.plotPath.empty()) {
+        bool refused = false;
+        const std::string problem = plotTargetProblem(
+            plotPath,
+            {{"the scenario", fs::absolute(options.scenarioPath, noError)},
+             {"the plugin", plugin},
+             {"the key file", fs::absolute(options.directory, noError) / keyFileName}},
+            refused);
+        if (refused) return refuse(problem);
+        if (!problem.empty()) return failFile("write plot", options.plotPath, problem);
+    }
+    if (!changeDirectory(options.directory, error)) return fail(error);
+    noteKeyFile(options.directory);
+
+    summarizing = options.summary != Summary::None;
+    plotting = !options.plotPath.empty();
+    if (summarizing) openSummaryOutput(summaryOutput, options.summary == Summary::AfterTrace);
+    if (summarizing || plotting) simSetTraceTap(watchTrace);
+    simPrintTrace(options.summary != Summary::Instead);
+    LoadedPlugin loaded;
+    if (!loadPlugin(plugin, loaded, error)) return fail(error);
+    if (simRegisteredScript() == nullptr) return fail("the plugin registered no script");
+    if (!createScriptFiber(simRegisteredScript())) return fail("cannot make the script's fiber");
+    simSetYield(yieldScriptFiber);
+    drive(scenario);
+    return finishOutputs(options, plotPath);
 }

@@ -1,8 +1,13 @@
 #include "sim/scenario.h"
 
+#include "sim/scenario_fields.h"
+#include "transmission/game_codes.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -89,53 +94,177 @@ bool parseSpeed(const std::string &text, float &value) {
     return true;
 }
 
-bool parseKeyList(const std::string &text, bool allowHex, std::vector<std::int32_t> &keys) {
-    keys.clear();
+bool parseList(const std::string &text, bool allowHex, std::vector<std::int32_t> &values) {
+    values.clear();
     if (text.empty()) return true;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = text.find(',', start);
-        std::int32_t key = 0;
-        if (!parseInt32(text.substr(start, comma - start), allowHex, key)) return false;
-        keys.push_back(key);
+        std::int32_t value = 0;
+        if (!parseInt32(text.substr(start, comma - start), allowHex, value)) return false;
+        values.push_back(value);
         if (comma == std::string::npos) return true;
         start = comma + 1;
     }
 }
 
-// Applies one name=value field to the line; returns an error text, or "".
-std::string applyField(const std::string &name, const std::string &value, FrameLine &line) {
-    WorldState &world = line.world;
-    bool ok = true;
-    if (name == "character")
-        ok = parseInt32(value, false, world.character);
-    else if (name == "vehicle")
-        ok = parseInt32(value, false, world.vehicle);
-    else if (name == "in_vehicle")
-        ok = parseInt32(value, false, world.inVehicle);
-    else if (name == "stopped")
-        ok = parseInt32(value, false, world.stopped);
-    else if (name == "speed")
-        ok = parseSpeed(value, world.speed);
-    else if (name == "keys")
-        ok = parseKeyList(value, true, world.heldKeys);
-    else if (name == "tapped")
-        ok = parseKeyList(value, true, world.tappedKeys);
-    else if (name == "pad")
-        ok = parseKeyList(value, false, world.padControls);
-    else if (name == "tick") {
-        std::uint32_t tick = 0;
-        ok = parseUint32(value, tick);
-        line.tick = tick;
-    } else if (name == "repeat") {
-        ok = parseUint32(value, line.repeat);
-        if (ok && line.repeat == 0) return "repeat must be at least 1";
-    } else
-        return "unknown field '" + name + "'";
-    return ok ? "" : "bad value '" + value + "' for field '" + name + "'";
+// A list of key codes; a code that no key has is refused, since the plugin
+// could never see it pressed and the scenario would not do what it says.
+bool parseKeyList(const std::string &text, std::vector<std::int32_t> &keys, std::string &problem) {
+    if (!parseList(text, true, keys)) return false;
+    for (const std::int32_t key : keys) {
+        if (isKeyCode(key)) continue;
+        problem = "key code " + std::to_string(key) + " is not a key's";
+        return false;
+    }
+    return true;
+}
+
+bool applyCharacter(const std::string &value, FrameLine &line, std::string &) {
+    return parseInt32(value, false, line.world.character);
+}
+bool applyVehicle(const std::string &value, FrameLine &line, std::string &) {
+    return parseInt32(value, false, line.world.vehicle);
+}
+bool applyInVehicle(const std::string &value, FrameLine &line, std::string &) {
+    return parseInt32(value, false, line.world.inVehicle);
+}
+bool applySpeed(const std::string &value, FrameLine &line, std::string &) {
+    return parseSpeed(value, line.world.speed);
+}
+bool applyStopped(const std::string &value, FrameLine &line, std::string &) {
+    return parseInt32(value, false, line.world.stopped);
+}
+bool applyKeys(const std::string &value, FrameLine &line, std::string &problem) {
+    return parseKeyList(value, line.world.heldKeys, problem);
+}
+bool applyTapped(const std::string &value, FrameLine &line, std::string &problem) {
+    return parseKeyList(value, line.world.tappedKeys, problem);
+}
+bool applyPad(const std::string &value, FrameLine &line, std::string &) {
+    return parseList(value, false, line.world.padControls);
+}
+bool applyTick(const std::string &value, FrameLine &line, std::string &) {
+    std::uint32_t tick = 0;
+    if (!parseUint32(value, tick)) return false;
+    line.tick = tick;
+    return true;
+}
+bool applyRepeat(const std::string &value, FrameLine &line, std::string &problem) {
+    if (!parseUint32(value, line.repeat)) return false;
+    if (line.repeat == 0) problem = "repeat must be at least 1";
+    return line.repeat > 0;
+}
+
+constexpr char integerForm[] = "an integer from -2147483648 to 2147483647";
+static_assert(lowestKeyCode == 1 && highestKeyCode == 254, "the key list's form quotes the range");
+constexpr char keyListForm[] = "key codes from 1 to 254, decimal or 0x hex, separated by commas";
+
+// Edits that turn one name into the other (a swap of neighbours is one).
+std::size_t editDistance(const std::string &a, const std::string &b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+std::string unknownField(const std::string &name) {
+    // No field's name is half as long: a longer word is near none of them.
+    const std::string head = name.substr(0, 32);
+    const ScenarioField *nearest = &scenarioFields[0];
+    std::string all;
+    for (std::size_t i = 0; i < scenarioFieldCount; ++i) {
+        const ScenarioField &field = scenarioFields[i];
+        if (editDistance(head, field.name) < editDistance(head, nearest->name)) nearest = &field;
+        all += std::string(all.empty() ? "" : ", ") + field.name;
+    }
+    return "unknown field '" + name + "': the nearest is '" + nearest->name + "'; the fields are " +
+           all;
+}
+
+// The first of the field's examples.
+std::string firstExample(const ScenarioField &field) {
+    const std::string examples = field.example;
+    return examples.substr(0, examples.find("  "));
+}
+
+std::string badValue(const ScenarioField &field, const std::string &value,
+                     const std::string &problem) {
+    return (problem.empty() ? "bad value '" + value + "' for field '" + field.name + "'"
+                            : problem + " in '" + field.name + "=" + value + "'") +
+           ": " + field.name + " takes " + field.form + ", for example " + firstExample(field);
+}
+
+// Applies one name=value word to the line; returns an error text, or "".
+std::string applyWord(const std::string &word, std::vector<bool> &given, FrameLine &line) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        const ScenarioField *named = findScenarioField(word);
+        return "expected name=value, found '" + word + "': a field is written as, for example, " +
+               firstExample(named != nullptr ? *named : scenarioFields[0]);
+    }
+    const std::string name = word.substr(0, equals), value = word.substr(equals + 1);
+    const ScenarioField *field = findScenarioField(name);
+    if (field == nullptr) return unknownField(name);
+    const auto index = static_cast<std::size_t>(field - scenarioFields);
+    if (given[index]) return "field '" + name + "' is given twice on this line: give it once";
+    given[index] = true;
+    std::string problem;
+    return field->apply(value, line, problem) ? "" : badValue(*field, value, problem);
 }
 
 } // namespace
+
+const ScenarioField scenarioFields[] = {
+    {"character", "N", "the player's character handle that playerCharacter answers", integerForm,
+     "1", "character=3", applyCharacter},
+    {"vehicle", "N", "the vehicle handle that vehicleCharacterIsUsing answers; 0 is none",
+     integerForm, "0", "vehicle=7", applyVehicle},
+    {"in_vehicle", "N", "what isCharacterInAnyVehicle answers: 0 on foot, nonzero in a vehicle",
+     integerForm, "0", "in_vehicle=1", applyInVehicle},
+    {"speed", "X",
+     "the vehicle's speed that entitySpeed answers, in m/s; nan for a reading that is not a "
+     "number",
+     "a decimal number (sign, fraction, exponent) or nan", "0",
+     "speed=11  speed=-2.5  speed=4e1  speed=nan", applySpeed},
+    {"stopped", "N", "what isVehicleStopped answers: nonzero when the vehicle stands still",
+     integerForm, "0", "stopped=1", applyStopped},
+    {"keys", "K,K,...",
+     "the keys held down throughout the frame, as Windows virtual-key codes (16 Shift, 87 W, "
+     "39 the Right arrow, 49 to 52 the keys 1 to 4); GetAsyncKeyState answers 0x8000 for them. "
+     "keys= with nothing releases all",
+     keyListForm, "none", "keys=16,50", applyKeys},
+    {"tapped", "K,...",
+     "keys pressed and released again since the last poll, in this frame only: "
+     "GetAsyncKeyState answers 0x0001 (not down now), which the plugin does not take as a "
+     "press. Unlike keys, tapped never holds a key down",
+     keyListForm, "none", "tapped=39", applyTapped},
+    {"pad", "C,...",
+     "the pad controls of input group 2 that isControlJustPressed reports, in this frame only; "
+     "190 is the gearbox switch, 208 accelerate",
+     "decimal control numbers separated by commas", "none", "pad=190", applyPad},
+    {"tick", "MS",
+     "what GetTickCount answers in every frame of the line, in ms; later lines go on from it",
+     "a whole number from 0 to 4294967295",
+     "100000 in the first frame, then 16 more each frame, wrapping past 4294967295",
+     "tick=4294962000", applyTick},
+    {"repeat", "N", "the line stands for N frames in a row; not kept into later lines",
+     "a whole number, at least 1", "1", "repeat=3", applyRepeat},
+};
+const std::size_t scenarioFieldCount = std::size(scenarioFields);
+
+const ScenarioField *findScenarioField(const std::string &name) {
+    for (const ScenarioField &field : scenarioFields)
+        if (name == field.name) return &field;
+    return nullptr;
+}
 
 bool parseScenario(const std::string &text, Scenario &scenario, std::string &error) {
     scenario.lines.clear();
@@ -156,14 +285,9 @@ bool parseScenario(const std::string &text, Scenario &scenario, std::string &err
         line.world = persistent;
         line.world.tappedKeys.clear();
         line.world.padControls.clear();
+        std::vector<bool> given(scenarioFieldCount);
         while (words >> word) {
-            const std::size_t equals = word.find('=');
-            if (equals == std::string::npos || equals == 0) {
-                error = where + "expected name=value, found '" + word + "'";
-                return false;
-            }
-            const std::string problem =
-                applyField(word.substr(0, equals), word.substr(equals + 1), line);
+            const std::string problem = applyWord(word, given, line);
             if (!problem.empty()) {
                 error = where + problem;
                 return false;

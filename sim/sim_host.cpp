@@ -3,6 +3,7 @@
 #include "sim/game_operations.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@ struct Simulation {
     std::string trace;
     void (*traceTap)(const std::string &line) = nullptr;
     bool printTrace = true;
+    int writeError = 0; // errno of the first failed write of the trace
 };
 
 Simulation sim;
@@ -187,9 +189,16 @@ std::uint32_t simGetTickCount() {
 }
 
 void simFlushTrace() {
-    std::fwrite(sim.trace.data(), 1, sim.trace.size(), stdout);
-    std::fflush(stdout);
+    // Once a write has failed the trace is cut anyway: the rest is dropped.
+    if (sim.writeError == 0) {
+        errno = 0;
+        if (std::fwrite(sim.trace.data(), 1, sim.trace.size(), stdout) != sim.trace.size() ||
+            std::fflush(stdout) != 0)
+            sim.writeError = errno != 0 ? errno : EIO;
+    }
     sim.trace.clear();
 }
+
+int simTraceWriteError() { return sim.writeError; }
 
 void simDiscardTrace() { sim.trace.clear(); }

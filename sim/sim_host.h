@@ -41,6 +41,9 @@ void simPrintTrace(bool print);
 
 // Writes what is buffered of the trace to standard output.
 void simFlushTrace();
+// The errno of the first write of the trace that failed, or 0: after it,
+// nothing more of the trace is written.
+int simTraceWriteError();
 // Throws away what is buffered of the trace, for a program that judges the
 // trace through its tap instead of printing it.
 void simDiscardTrace();

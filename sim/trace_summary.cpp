@@ -129,8 +129,14 @@ void summarizeTraceLine(TraceSummary &summary, const std::string &line) {
     }
 }
 
+std::string takeSummaryLines(TraceSummary &summary) {
+    std::string lines;
+    lines.swap(summary.text);
+    return lines;
+}
+
 std::string finishTraceSummary(TraceSummary &summary) {
     endFrame(summary);
     flushFold(summary);
-    return summary.text;
+    return takeSummaryLines(summary);
 }

@@ -20,7 +20,7 @@ struct TraceFrame {
 };
 
 struct TraceSummary {
-    std::string text; // the finished summary lines
+    std::string text; // the finished summary lines not yet taken
     bool inFrame = false;
     TraceFrame frame;            // the frame being gathered
     std::string lastActions;     // the previous frame's actions, joined
@@ -32,5 +32,8 @@ struct TraceSummary {
 
 // Takes the next line of the trace, without its line feed.
 void summarizeTraceLine(TraceSummary &summary, const std::string &line);
-// Ends the last frame and returns the summary, one line per line feed.
+// The lines finished so far and not yet taken, so that a caller that writes
+// them out as they come holds no more than one frame and one folded run.
+std::string takeSummaryLines(TraceSummary &summary);
+// Ends the last frame and returns the lines not yet taken, one per line feed.
 std::string finishTraceSummary(TraceSummary &summary);

@@ -3,7 +3,11 @@
 #   check NAME STATUS STDERR_PATTERN -- COMMAND...
 # which runs COMMAND with its output in $work/out and $work/err and fails the
 # case unless it exits with STATUS and its standard error holds the pattern
-# (an empty pattern checks the status alone). `finish WHAT` ends the test.
+# (an empty pattern checks the status alone);
+#   mistake NAME STDERR_PATTERN -- COMMAND...
+# which checks a command-line mistake: exit status 2, the error (holding the
+# pattern) on standard error and after it the one hint line
+# "Try 'PROGRAM --help'.", never the usage. `finish WHAT` ends the test.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -19,6 +23,20 @@ check() {
     cat "$work/err" >&2
   elif [ -n "$pattern" ] && ! grep -q -- "$pattern" "$work/err"; then
     fail "$name: standard error lacks '$pattern':"
+    cat "$work/err" >&2
+  fi
+}
+
+mistake() {
+  local name=$1 pattern=$2
+  shift 3
+  check "$name" 2 "$pattern" -- "$@"
+  local program hint
+  program=$(basename "$1")
+  hint="Try '${program%.exe} --help'."
+  if [ "$(tail -n 1 "$work/err")" != "$hint" ] || [ "$(grep -c . "$work/err")" -lt 2 ] ||
+    grep -q "usage:" "$work/err"; then
+    fail "$name: standard error is not the error, then the line \"$hint\":"
     cat "$work/err" >&2
   fi
 }

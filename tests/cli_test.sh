@@ -10,17 +10,17 @@ sim=$1 plugin=$2 tests=$3
 
 scenario() { printf '%b' "$2" >"$work/$1"; }
 
-check "no command" 2 "no command given" -- "$sim"
-check "unknown command" 2 "unknown command 'drive'" -- "$sim" drive x
-check "run without scenario" 2 "run needs a scenario" -- "$sim" run
-check "unknown option" 2 "unknown option '--fast'" -- "$sim" run x --fast
-check "option without value" 2 "\-\-dir needs a value" -- "$sim" run x --dir
-check "two scenarios" 2 "got a second" -- "$sim" run a b
-check "keys without files" 2 "keys needs at least one key file" -- "$sim" keys
-check "summary twice over" 2 "\-\-summary and \-\-summary-only exclude each other" -- \
+mistake "no command" "no command given" -- "$sim"
+mistake "unknown command" "unknown command 'drive'" -- "$sim" drive x
+mistake "run without scenario" "run needs a scenario" -- "$sim" run
+mistake "unknown option" "unknown option '--fast'" -- "$sim" run x --fast
+mistake "option without value" "\-\-dir needs a value" -- "$sim" run x --dir
+mistake "two scenarios" "got a second" -- "$sim" run a b
+mistake "keys without files" "keys needs at least one key file" -- "$sim" keys
+mistake "summary twice over" "\-\-summary and \-\-summary-only exclude each other" -- \
   "$sim" run x --summary --summary-only
-check "plot without a file" 2 "\-\-plot needs a value" -- "$sim" run x --plot
-check "help of no command" 2 "help knows run and keys, not 'drive'" -- "$sim" help drive
+mistake "plot without a file" "\-\-plot needs a value" -- "$sim" run x --plot
+mistake "help of no command" "help knows run and keys, not 'drive'" -- "$sim" help drive
 
 # Files that cannot be used: status 1, the file's name and the system's reason.
 check "missing scenario" 1 "^korvane-sim: cannot open scenario '$work/none': No such file or directory$" -- \
@@ -34,32 +34,63 @@ check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/now
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
 [ -s "$work/out" ] && fail "plot into a missing folder: ran the drive"
 scenario long 'frame repeat=100001\n'
-check "plot of too many frames" 2 "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
+mistake "plot of too many frames" "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
   "$sim" run "$work/long" --plugin "$plugin" --plot "$work/p.svg"
 check "keys with a folder" 1 "^korvane-sim: cannot read key file '$work': Is a directory$" -- "$sim" keys "$work"
 [ -s "$work/out" ] && fail "keys with a folder: printed bindings for it"
 
-# Malformed scenario lines: the message names the line.
+# Malformed scenario lines: the message names the line and says the fix (the
+# field's form and example, the nearest field and all of them).
 while IFS='|' read -r name text pattern; do
   scenario bad "$text"
   check "scenario: $name" 2 "$pattern" -- "$sim" run "$work/bad" --plugin "$plugin"
 done <<'CASES'
 unknown field|frame\nframe speed=1 gear=2\n|bad:2: unknown field 'gear'
-bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for field 'vehicle'
+misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat$
+swapped letters|frame sepde=7\n|the nearest is 'speed'
+bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for field 'vehicle': vehicle takes an integer from -2147483648 to 2147483647, for example vehicle=7$
 integer out of range|frame character=2147483648\n|bad:1: bad value '2147483648' for field 'character'
-bad speed|frame speed=fast\n|bad:1: bad value 'fast' for field 'speed'
+bad speed|frame speed=fast\n|bad:1: bad value 'fast' for field 'speed': speed takes a decimal number (sign, fraction, exponent) or nan, for example speed=11$
 speed with junk|frame speed=1.5x\n|bad:1: bad value '1.5x' for field 'speed'
+key name for a code|frame keys=Shift\n|bad:1: bad value 'Shift' for field 'keys': keys takes key codes from 1 to 254, decimal or 0x hex, separated by commas, for example keys=16,50$
 bad key list|frame keys=16,,17\n|bad:1: bad value '16,,17' for field 'keys'
-negative tick|frame tick=-1\n|bad:1: bad value '-1' for field 'tick'
+key code above 254|frame\nframe keys=16,300\n|bad:2: key code 300 is not a key's in 'keys=16,300': keys takes key codes from 1 to 254
+key code 0|frame keys=0\n|bad:1: key code 0 is not a key's
+key code 255 in hex|frame keys=0xff\n|bad:1: key code 255 is not a key's
+tapped code out of range|frame tapped=-1\n|bad:1: key code -1 is not a key's in 'tapped=-1'
+field twice|frame speed=1\nframe speed=2 keys=16 speed=3\n|bad:2: field 'speed' is given twice on this line: give it once$
+empty key list twice|frame keys= keys=\n|bad:1: field 'keys' is given twice
+negative tick|frame tick=-1\n|bad:1: bad value '-1' for field 'tick': tick takes a whole number from 0 to 4294967295
 zero repeat|frame repeat=0\n|bad:1: repeat must be at least 1
 not a frame|frame\nfrmae keys=16\n|bad:2: expected a line starting with 'frame'
-field without value sign|frame speed\n|bad:1: expected name=value, found 'speed'
+field without value sign|frame speed\n|bad:1: expected name=value, found 'speed': a field is written as, for example, speed=11$
 field without name|frame =5\n|bad:1: expected name=value, found '=5'
 CASES
+# The first and last key codes are keys; a field on consecutive lines is no
+# repeat.
+scenario edges 'frame keys=1,254 tapped=0xfe\nframe keys=1\n'
+check "key codes 1 and 254" 0 "" -- "$sim" run "$work/edges" --dir "$work" --plugin "$plugin"
+
+# No key file the plugin can read in --dir: said once on standard error, with
+# what it means, and standard output is still the exact trace.
+mkdir -p "$work/folder/Korvaneconfig.ini" "$work/nokeys"
+for case in nokeys:"Korvaneconfig.ini: No such file or directory" folder:"Korvaneconfig.ini is a folder"; do
+  dir=$work/${case%%:*}
+  check "key file: ${case%%:*}" 0 "(${case#*:}): no key is bound: the gearbox stays in first gear" -- \
+    "$sim" run "$tests/drives/no_key_file/scenario" --dir "$dir" --plugin "$plugin"
+  [ "$(grep -c 'no key is bound' "$work/err")" = 1 ] || fail "key file: ${case%%:*}: not said exactly once"
+  cmp -s "$work/out" "$tests/drives/no_key_file/expected.trace" ||
+    fail "key file: ${case%%:*}: standard output is not the exact trace"
+done
+check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --dir "$tests/drives/stalls" --plugin "$plugin"
+# (The sanitizer build's runtime warns once about the fiber's context switch;
+# that line is the tool's, not the simulator's.)
+grep -v "ASan doesn't fully support makecontext/swapcontext" "$work/err" | grep -q . &&
+  fail "key file present: standard error was not empty: $(cat "$work/err")"
 
 # A scenario without frames: the plugin registers, and no frame runs.
 scenario empty '# nothing\n'
-"$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>&1
+"$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>/dev/null
 [ "$(cat "$work/out")" = "scriptRegister" ] || fail "empty scenario: got '$(cat "$work/out")'"
 
 # keys: a file that cannot be opened is reported, and the others still print.
@@ -78,12 +109,19 @@ if [ "$(cat "$work/out")" != "$expected" ]; then
   cat "$work/out" >&2
 fi
 
-# The help: every scenario field, with --help, help and help run alike.
+# A word of the command line is shown escaped, never sent to the terminal.
+mistake "an escape sequence as a command" "unknown command 'x\\\\x1B\[2J'" -- "$sim" "$(printf 'x\033[2J')"
+grep -q $'\033' "$work/err" && fail "an escape sequence as a command: sent to the terminal"
+
+# The help: every scenario field and every word of the summary, with --help,
+# help and help run alike.
 for words in "--help" "help" "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
-    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000"; do
+    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000" \
+    "engine off x2" "cap 12 m/s" "waits 75 ms" "nothing visible" "the same again" \
+    "[the pass goes on after the wait]" "[on foot]" "[keys 16 50 down]" "[pad 190]" "frames 7-9"; do
     grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
   done
 done

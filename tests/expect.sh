@@ -3,7 +3,8 @@
 # Runs COMMAND and fails unless its standard output is byte for byte the
 # expected file and it exits with the expected status. With
 # KORVANE_UPDATE_EXPECTED=1 (scripts/update-expected.sh) it writes the output
-# to the expected file instead, as long as the exit status is the expected one.
+# to the expected file instead, as long as the exit status is the expected one
+# (rewrite_expected.sh: whole or not at all).
 set -u
 expected=$1 status=$2
 shift 3
@@ -16,7 +17,7 @@ if [ "$got" -ne "$status" ]; then
   exit 1
 fi
 if [ "${KORVANE_UPDATE_EXPECTED:-}" = 1 ]; then
-  cmp -s "$expected" "$actual" || { cp "$actual" "$expected" && echo "rewrote $expected"; }
+  bash "$(dirname "$0")/rewrite_expected.sh" "$expected" "$actual"
   exit
 fi
 if [ ! -e "$expected" ]; then

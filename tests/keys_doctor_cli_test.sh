@@ -21,10 +21,33 @@ for doctor in "$sim keys --explain" "$keys"; do
   check "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
   grep -q '^OK' "$work/out" || fail "$doctor: the good file is not explained beside a missing one"
   check "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
-  check "$doctor: an unknown option" 2 "unknown option '--fix'" -- "$@" --fix "$sample"
+  mistake "$doctor: an unknown option" "unknown option '--fix'" -- "$@" --fix "$sample"
 done
-check "korvane-keys without a file" 2 "no key file given" -- "$keys"
-check "korvane-keys --all without a file" 2 "no key file given" -- "$keys" --all
+# A file name reaches the terminal escaped: its control bytes and the bytes
+# that are not UTF-8 as \xNN, its UTF-8 (a Cyrillic folder) as it is.
+strange=$(printf '%s/x\033[2J\xff/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0.ini' "$work")
+for doctor in "$sim keys --explain" "$sim keys" "$keys"; do
+  # shellcheck disable=SC2086 # the doctor's words are split on purpose
+  check "$doctor: a strange name" 1 "cannot open key file '$work/x\\\\x1B\[2J\\\\xFF/$(printf '\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0').ini'" -- $doctor "$strange"
+  grep -q $'\033' "$work/out" "$work/err" && fail "$doctor: a strange name: an escape byte reached the terminal"
+done
+mistake "korvane-keys without a file" "no key file given" -- "$keys"
+mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
+mistake "korvane-keys bind with an option" "unknown option '--now'" -- "$keys" bind --now
+mistake "korvane-keys help with more words" "help takes nothing after it" -- "$keys" help set
+# help, --help and -h print the help, also after a command, and never open a
+# file named help.
+printf 'Clutch=16\n' >"$work/help"
+for words in "help" "--help" "-h" "set --help" "bind -h" "--all -h $sample"; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  (cd "$work" && "$keys" $words) >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "korvane-keys $words: exit status $status, or an error"
+  grep -q "^usage: korvane-keys \[--all\] FILE\.\.\." "$work/out" && grep -q "korvane-keys bind \[FILE\]" "$work/out" ||
+    fail "korvane-keys $words: no help"
+  grep -q "^line 1" "$work/out" && fail "korvane-keys $words: explained a file"
+  [ "$(awk 'length > 79' "$work/out" | wc -l)" -eq 0 ] || fail "korvane-keys $words: a help line wider than 79 columns"
+done
 # --all: every line on its own.
 check "korvane-keys --all" 1 "" -- "$keys" --all "$example"
 [ "$(grep -c '^line ' "$work/out")" -eq 11 ] || fail "korvane-keys --all: not one explanation per line"
@@ -36,7 +59,7 @@ grep -q "^warning: The plugin reads only Korvaneconfig.ini" "$work/out" || fail 
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
 [ "$(awk 'length > 100' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 100 columns"
-check "keys --explain without a file" 2 "keys needs at least one key file" -- "$sim" keys --explain
+mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.
 check "keys FILE --explain" 0 "" -- "$sim" keys "$sample" --explain

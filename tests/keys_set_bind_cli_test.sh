@@ -96,8 +96,7 @@ cp "$sample" "$work/copy"
 usage_error() { # NAME STDERR_PATTERN ARG...
   local name=$1 pattern=$2
   shift 2
-  check "$name" 2 "" -- "$keys" "$@"
-  grep -q -- "$pattern" "$work/err" || { fail "$name: no '$pattern' on standard error"; cat "$work/err" >&2; }
+  mistake "$name" "$pattern" -- "$keys" "$@"
   untouched "$name" "$work/Korvaneconfig.ini" "$work/copy"
 }
 usage_error "a bare number" "'16' is a number: write the key's name or its hex code" set "$work/Korvaneconfig.ini" Clutch=16
@@ -108,6 +107,18 @@ usage_error "no NAME=KEY" "not NAME=KEY" set "$work/Korvaneconfig.ini" Clutch
 usage_error "a name twice" "given twice" set "$work/Korvaneconfig.ini" Clutch=Shift Clutch=Ctrl
 usage_error "nothing to set" "at least one NAME=KEY" set "$work/Korvaneconfig.ini"
 usage_error "bind with two files" "at most one key file" bind "$work/Korvaneconfig.ini" "$work/copy"
+
+# What the player typed and file names are shown escaped, never sent to the
+# terminal as they are.
+usage_error "an escape sequence for a key" "'\\\\x1B\[2J' is not a key name" set "$work/Korvaneconfig.ini" "$(printf 'Clutch=\033[2J')"
+mkdir "$(printf '%s/k\033]0;title\007' "$work")"
+strange=$(printf '%s/k\033]0;title\007/Korvaneconfig.ini' "$work")
+check "set on a strange name" 0 "" -- "$keys" set "$strange" Clutch=Shift
+grep -qF "Made $work/k\x1B]0;title\x07/Korvaneconfig.ini:" "$work/out" || fail "set on a strange name: the name not shown escaped"
+printf 'ctrl\n\377\007bad\n\n\n\n\n' | "$keys" bind "$strange" >"$work/out" 2>"$work/err"
+grep -qF "Binding the keys of $work/k\x1B]0;title\x07/Korvaneconfig.ini" "$work/out" && grep -qF "'\xFF\x07bad' is not a key name" "$work/out" ||
+  fail "bind on a strange name: the name or the typed line not shown escaped"
+grep -q $'[\033\007]' "$work/out" "$work/err" && fail "set or bind on a strange name: a control byte reached the terminal"
 
 # set refuses a binding the doctor would warn of: exit 2, the reason and the
 # cure on standard error, the file untouched. Each row: what is refused, the

@@ -41,7 +41,7 @@ empty() {
 
 expected=$source/tests/summary/demo_drive.summary
 if [ "${KORVANE_UPDATE_EXPECTED:-}" = 1 ]; then
-  cmp -s "$expected" "$work/summary" || { cp "$work/summary" "$expected" && echo "rewrote $expected"; }
+  bash "$(dirname "$0")/rewrite_expected.sh" "$expected" "$work/summary" || failures=$((failures + 1))
 elif [ ! -f "$expected" ]; then
   echo "FAIL: no $expected: bash scripts/update-expected.sh writes it from the current build" >&2
   failures=$((failures + 1))

@@ -1,5 +1,7 @@
 #include "sim/plugin_loader.h"
 
+#include "tools/console/console_text.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -25,12 +27,12 @@ std::string defaultPluginPath() {
 bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error) {
     void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-        error = "cannot load plugin '" + path + "': " + dlerror();
+        error = "cannot load plugin '" + shownPath(path) + "': " + escapedText(dlerror());
         return false;
     }
     void *entry = dlsym(module, "DllMain");
     if (entry == nullptr) {
-        error = "plugin '" + path + "' has no DllMain";
+        error = "plugin '" + shownPath(path) + "' has no DllMain";
         dlclose(module);
         return false;
     }
@@ -43,6 +45,6 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
 
 bool changeDirectory(const std::string &path, std::string &error) {
     if (chdir(path.c_str()) == 0) return true;
-    error = "cannot change into directory '" + path + "': " + std::strerror(errno);
+    error = "cannot change into directory '" + shownPath(path) + "': " + std::strerror(errno);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "sim/plugin_loader.h"
 
 #include "sim/windows/host_binding.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/system_message.h"
 
 #include <cerrno>
@@ -31,12 +32,12 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
     // DllMain for process attach, which registers the script.
     HMODULE module = LoadLibraryA(path.c_str());
     if (module == nullptr) {
-        error = "cannot load plugin '" + path + "': " + systemMessage(GetLastError());
+        error = "cannot load plugin '" + shownPath(path) + "': " + systemMessage(GetLastError());
         return false;
     }
     FARPROC entry = GetProcAddress(module, "DllMain");
     if (entry == nullptr) {
-        error = "plugin '" + path + "' has no DllMain";
+        error = "plugin '" + shownPath(path) + "' has no DllMain";
         FreeLibrary(module);
         return false;
     }
@@ -49,6 +50,6 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
 
 bool changeDirectory(const std::string &path, std::string &error) {
     if (_chdir(path.c_str()) == 0) return true;
-    error = "cannot change into directory '" + path + "': " + std::strerror(errno);
+    error = "cannot change into directory '" + shownPath(path) + "': " + std::strerror(errno);
     return false;
 }

@@ -53,7 +53,7 @@ class Workflow:
             self.text = stream.read()
         self.data = yaml.safe_load(self.text)
         if not isinstance(self.data, dict):
-            raise ValueError("is not a YAML mapping of keys")
+            raise ValueError("it is not a mapping of keys")
         self.jobs = self.data.get("jobs") or {}
         if not isinstance(self.jobs, dict):
             raise ValueError("its 'jobs:' is not a mapping of jobs")
@@ -382,7 +382,7 @@ def permissions_text(permissions):
 
 def main(argv):
     if len(argv) != 3:
-        print("usage: check_workflow.py README WORKFLOW", file=sys.stderr)
+        print("usage: check_workflow.sh README WORKFLOW", file=sys.stderr)
         return 2
     readme, workflow_path = argv[1], argv[2]
     try:

@@ -260,17 +260,6 @@ TEST(Gearbox, AccelerateAsksThePadFirstAndTheKeyOnlyWhenThePadSaysNo) {
     EXPECT_FALSE(accelerateRequested(host));
 }
 
-TEST(Gearbox, StandstillRuleAsksAccelerateAfresh) {
-    RecordingHost host;
-    host.speed = 0.0f;
-    host.stopped = 1;
-    host.heldKeys = {w};
-    TransmissionState state = inGear(Gear::Second);
-    gearboxTick(host, usualKeys(), state);
-    EXPECT_EQ(host.callsStartingWith("isControlJustPressed 2 208").size(), 2u);
-    EXPECT_EQ(host.callsStartingWith("isKeyDown 87").size(), 2u);
-}
-
 TEST(Gearbox, FourthFromFirstJudgesTheOldSpeedAgainstTheNewFloor) {
     RecordingHost host;
     host.speed = 11.0f;
@@ -291,13 +280,19 @@ TEST(Gearbox, FourthFromFirstJudgesTheOldSpeedAgainstTheNewFloor) {
     EXPECT_EQ(host.callsStartingWith("isCharacterInAnyVehicle").size(), 1u);
 }
 
-TEST(Gearbox, HandlesAreAskedAfreshAtEveryUse) {
+// In second at a standstill with W both stall rules fire, and nothing asked
+// once is reused: each rule asks for accelerate itself, and each use of the
+// vehicle asks for its handle again.
+TEST(Gearbox, BothStallRulesAskAfreshForAccelerateAndHandles) {
     RecordingHost host;
     host.speed = 0.0f;
     host.stopped = 1;
     host.heldKeys = {w};
     TransmissionState state = inGear(Gear::Second);
     gearboxTick(host, usualKeys(), state);
+
+    EXPECT_EQ(host.callsStartingWith("isControlJustPressed 2 208").size(), 2u);
+    EXPECT_EQ(host.callsStartingWith("isKeyDown 87").size(), 2u);
     // speed, cap, two engine-offs and the standstill test: five vehicle asks,
     // plus the in-vehicle test's own character.
     EXPECT_EQ(host.callsStartingWith("vehicleCharacterIsUsing").size(), 5u);

@@ -2,12 +2,12 @@
 // each asked key's line in force changes, or whole key lines are added where
 // no line sets the key; every other byte stays where it was.
 #include "config/key_file.h"
+#include "key_file_reading.h"
 #include "tools/keys_doctor/key_file_edit.h"
 #include "tools/korvane_keys/set_command.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,20 +27,6 @@ std::vector<KeyEdit> editsOf(const std::string &command) {
         edits.push_back(edit);
     }
     return edits;
-}
-
-KeyBindings read(const std::string &content) {
-    std::istringstream in(content);
-    KeyBindings bindings;
-    readKeyBindings(in, bindings);
-    return bindings;
-}
-
-std::string fileText(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 TEST(KeyFileEdit, ChangesOnlyTheNumbersTheReaderTookOrAddsLines) {

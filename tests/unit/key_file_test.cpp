@@ -1,5 +1,6 @@
 #include "bindings_text.h"
 #include "config/key_file.h"
+#include "key_file_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,6 @@ namespace {
 // Octal escapes (\0001, \032) keep a byte and the digit after it in one literal.
 template <std::size_t N> std::string bytes(const char (&literal)[N]) {
     return std::string(literal, N - 1);
-}
-
-KeyBindings read(const std::string &content) {
-    std::istringstream in(content);
-    KeyBindings bindings;
-    readKeyBindings(in, bindings);
-    return bindings;
 }
 
 // Feeds the bytes one at a time, so that every name and number straddles a

@@ -1,6 +1,7 @@
 // The key file doctor: each line's explanation states what the reader did,
 // the warnings name what a player must fix, and the verdict gives the status.
 #include "config/key_file.h"
+#include "key_file_reading.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/virtual_keys.h"
@@ -57,13 +58,6 @@ Explained explain(const std::string &content, bool folded = false,
         }
     }
     return result;
-}
-
-std::string fileText(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 bool contains(const std::string &text, const std::string &part) {

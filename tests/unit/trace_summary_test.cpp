@@ -61,4 +61,34 @@ TEST(TraceSummary, OneLinePerFrameThatShowsSomethingNew) {
     for (const auto &c : cases) EXPECT_EQ(summarize(c.trace), c.summary) << c.name;
 }
 
+// A drive that never folds, taken as it goes: each frame's line is out two
+// frames later at the latest, and nothing is left held, so the summary's
+// memory does not grow with the drive.
+TEST(TraceSummary, StreamsItsLinesAsTheFramesEnd) {
+    TraceSummary summary;
+    std::string taken;
+    std::uint64_t lastLineFrame = 0;
+    const std::uint64_t frames = 20000;
+    for (std::uint64_t number = 1; number <= frames; ++number) {
+        summarizeTraceLine(summary, "frame " + std::to_string(number));
+        const std::string lines = takeSummaryLines(summary);
+        EXPECT_TRUE(summary.text.empty());
+        const std::size_t last = lines.rfind("frame ");
+        if (last != std::string::npos) lastLineFrame = std::stoull(lines.substr(last + 6));
+        if (number > 2) {
+            ASSERT_GE(lastLineFrame + 2, number) << "held past frame " << number;
+        }
+        taken += lines;
+        // Odd frames wait (an event, never folded); even ones show nothing.
+        if (number % 2 == 1) summarizeTraceLine(summary, "scriptWait 75");
+    }
+    taken += finishTraceSummary(summary);
+    const std::string lastLine = taken.substr(taken.rfind("frame "));
+    EXPECT_EQ(lastLine.rfind("frame " + std::to_string(frames) + ": nothing visible", 0), 0u)
+        << lastLine;
+    std::size_t lines = 0;
+    for (const char c : taken) lines += c == '\n';
+    EXPECT_EQ(lines, frames); // one line a frame: nothing was folded or lost
+}
+
 } // namespace

@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
-# korvane-keys.exe under Wine: when a player drops key files onto it (or
-# double-clicks it), the console that opens for it alone stays until Enter;
-# started from a console it explains and ends. (With its input redirected it
-# explains and ends: korvane-check's korvane_keys.worked_example.)
-# Double-clicked, it looks for the key file beside itself and in the current
-# folder, names a misnamed one, or offers to make one by pressing keys.
-# A pseudo-terminal gives the program a real Wine console: run alone on it,
-# the program is the console's only process, as when Explorer starts it;
-# run through cmd /c, it shares the console with the shell.
-# usage: console_wait_under_wine.sh PREFIX WINDOWS_KEYS KEYFILES_DIR WORK_DIR
+# korvane-keys.exe under Wine waits for Enter only when its window would close
+# with it: alone on a console of its own and started by a Windows program, as
+# Explorer starts it on a double-click or a drop (own_console_check.exe, under
+# xvfb-run so that Wine can open the console's window). From a console that a
+# shell shares (cmd /c), and from a Linux terminal, where Wine gives it a
+# console of its own but no Windows program started it, it never waits,
+# --version included. Double-clicked, it looks for the key file beside itself
+# and in the current folder, names a misnamed one, or offers to make one by
+# pressing keys.
+# usage: console_wait_under_wine.sh PREFIX WINDOWS_KEYS OWN_CONSOLE_CHECK KEYFILES_DIR WORK_DIR
 set -u
-prefix=$1 windows_keys=$(realpath "$2") keyfiles=$(realpath "$3") work=$(realpath -m "$4")
+prefix=$1 windows_keys=$(realpath "$2") own_console=$(realpath "$3") keyfiles=$(realpath "$4")
+work=$(realpath -m "$5")
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 command -v script >/dev/null || korvane_missing script bsdutils
+command -v xvfb-run >/dev/null || korvane_missing xvfb-run xvfb
 
 rm -rf "$work"
 mkdir -p "$work"
-cd "$keyfiles"
+cd "$keyfiles" || exit 1
 failures=0
 fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
 prompt='Press Enter to close this window.'
 
-# What a console shows, as one line of text without spaces: Wine's console
+# What a terminal shows, as one line of text without spaces: Wine's console
 # paints the screen with cursor moves in place of the spaces.
 squash() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d ' \t\r\n'; }
 squashed_prompt=$(tr -d ' ' <<<"$prompt")
 
-# On a terminal of its own; fails the case when it does not end within a
-# minute, which here means it waited for a key that never came.
+# On a Linux terminal, nothing typed: it must end by itself within a minute
+# (else it waited for a key that never came) and never ask for Enter.
 on_terminal() { # NAME EXPECTED_STATUS COMMAND_LINE
   local name=$1 expected=$2
   timeout 60 script -qec "$3" /dev/null </dev/null >"$work/$name.screen"
@@ -42,54 +44,37 @@ on_terminal() { # NAME EXPECTED_STATUS COMMAND_LINE
   fi
 }
 
-# From a console: the shell shares it, so the program ends at once; also with two files.
+on_terminal from_terminal 1 "wine '$windows_keys' worked_example.ini"
+grep -qF "NotOK:4warningsabove." <(squash "$work/from_terminal.screen") ||
+  fail "from a terminal: the worked example was not explained"
+on_terminal version_from_terminal 0 "wine '$windows_keys' --version"
+on_terminal help_from_terminal 0 "wine '$windows_keys' --help"
+on_terminal nothing_from_terminal 2 "wine '$windows_keys'"
+grep -qF "nokeyfilegiven" <(squash "$work/nothing_from_terminal.screen") ||
+  fail "from a terminal without a file: no word of the missing file"
 on_terminal from_console 1 "wine cmd /c '$windows_keys' worked_example.ini"
-grep -qF "NotOK:4warningsabove." <(squash "$work/from_console.screen") ||
-  fail "from a console: the worked example was not explained"
 on_terminal two_from_console 1 "wine cmd /c '$windows_keys' worked_example.ini empty.ini"
-# As from Explorer: a conversation on a terminal of the program's own. Each
-# step waits for TEXT on the screen (spaces aside) after the last answer,
-# then types ANSWER, if any; the program must then end with its exit status. The
-# last step answers the request for Enter before the window closes.
-converse() { # NAME EXPECTED_STATUS COMMAND_LINE [TEXT ANSWER]...
-  local name=$1 expected=$2 command=$3
-  shift 3
-  local screen=$work/$name.screen keyboard=$work/$name.keyboard
-  mkfifo "$keyboard"
-  timeout 60 script -qec "$command" /dev/null <"$keyboard" >"$screen" 2>&1 &
-  local runner=$!
-  exec 9>"$keyboard"
-  local seen=0 text
-  while [ $# -ge 2 ]; do
-    text=$(tr -d ' ' <<<"$1")
-    for _ in $(seq 600); do
-      squash "$screen" | tail -c +$((seen + 1)) | grep -qF -- "$text" && break
-      kill -0 "$runner" 2>/dev/null || break
-      sleep 0.1
-    done
-    if ! squash "$screen" | tail -c +$((seen + 1)) | grep -qF -- "$text"; then
-      fail "$name: no '$1' on the screen"
-      break
-    fi
-    kill -0 "$runner" 2>/dev/null || { fail "$name: ended before '$1' was answered"; break; }
-    # Later text must come after this answer; a step without one only looks.
-    [ -n "$2" ] && seen=$(squash "$screen" | wc -c) && printf "$2" >&9
-    shift 2
-  done
-  exec 9>&-
-  wait "$runner"
+on_terminal version_from_console 0 "wine cmd /c '$windows_keys' --version"
+
+# On a console of its own: each step waits for TEXT on its screen after the
+# last answer, then types KEYS (hex virtual-key codes; 0D is Enter); the
+# program must still be running to take them and must then end with its
+# exit status. The last step answers the request for Enter.
+on_own_console() { # NAME EXPECTED_STATUS [TEXT KEYS]... -- PROGRAM [ARG...]
+  local name=$1 expected=$2
+  shift 2
+  timeout 120 xvfb-run -a wine "$own_console" "$@" </dev/null >"$work/$name.screen" 2>"$work/$name.err"
   local got=$?
-  if [ "$got" -eq 124 ]; then
-    fail "$name: did not end after its answers"
-  elif [ "$got" -ne "$expected" ]; then
+  if [ "$got" -ne "$expected" ]; then
     fail "$name: exit status $got, expected $expected"
+    cat "$work/$name.err" "$work/$name.screen" >&2
   fi
 }
-# Key files dropped onto it, one or two: explained, then Enter closes.
-converse dropped_file 1 "wine '$windows_keys' worked_example.ini" \
-  "Not OK: 4 warnings above.$prompt" '\r'
-converse two_files 1 "wine '$windows_keys' worked_example.ini worked_example_crlf.ini" \
-  "Not OK: 4 warnings above." '' "Not OK: 4 warnings above.$prompt" '\r'
+on_own_console dropped_file 1 "Not OK: 4 warnings above.$prompt" 0D -- \
+  "$windows_keys" worked_example.ini
+on_own_console two_files 1 "Not OK: 4 warnings above." - "Not OK: 4 warnings above.$prompt" 0D -- \
+  "$windows_keys" worked_example.ini worked_example_crlf.ini
+on_own_console version 0 "korvane-keys 0." - "$prompt" 0D -- "$windows_keys" --version
 
 # Double-clicked, without a file: it looks beside itself and in the current
 # folder (a copy of the program in bin/, started from current/).
@@ -99,31 +84,49 @@ explorer_folder() { # NAME
   mkdir -p "$work/$1/bin" "$work/$1/current"
   cp "$windows_keys" "$work/$1/bin/"
 }
+# Found: explained, then it offers to choose the keys by pressing them.
+# Declined, it closes on Enter, the file as it was; taken, the clutch pressed
+# anew (Ctrl) and the gears kept with Enter.
 explorer_folder found
 cp "$sample" "$work/found/bin/"
 (cd "$work/found/current" &&
-  converse found 0 "wine '$work/found/bin/korvane-keys.exe'" \
-    "Korvaneconfig.ini." '' "OK: the clutch and all four gears are bound" '' "$prompt" '\r')
+  on_own_console found 0 "Korvaneconfig.ini." - "OK: the clutch and all four gears are bound" - \
+    "To choose the keys of" - "by pressing them, type B and press Enter" 0D \
+    "$prompt" 0D -- "$work/found/bin/korvane-keys.exe")
+cmp -s "$sample" "$work/found/bin/Korvaneconfig.ini" || fail "found, bind declined: the key file changed"
+(cd "$work/found/current" &&
+  on_own_console found_bind 0 "by pressing them, type B and press Enter" 42,0D "clutch" 11 \
+    "first gear" 0D "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- \
+    "$work/found/bin/korvane-keys.exe")
+grep -q '^Clutch=17' "$work/found/bin/Korvaneconfig.ini" ||
+  fail "found, bind taken: the clutch pressed is not in the key file"
+[ "$(grep -c '^[A-Za-z]*=' "$work/found/bin/Korvaneconfig.ini")" -eq "$(grep -c '^[A-Za-z]*=' "$sample")" ] ||
+  fail "found, bind taken: key lines added or lost"
 explorer_folder misnamed
 cp "$sample" "$work/misnamed/current/Korvaneconfig.ini.txt"
 (cd "$work/misnamed/current" &&
-  converse misnamed 1 "wine '$work/misnamed/bin/korvane-keys.exe'" \
-    "it never reads Korvaneconfig.ini.txt: rename it to Korvaneconfig.ini." '' \
-    "File name extensions (Windows 11)" '' "$prompt" '\r')
-# None: it offers bind. Declined, it closes on Enter; taken, the keys typed
-# on the terminal reach it as key presses, and the file is made beside it.
+  on_own_console misnamed 1 "it never reads Korvaneconfig.ini.txt: rename it to Korvaneconfig.ini." - \
+    "File name extensions (Windows 11)" - "$prompt" 0D -- "$work/misnamed/bin/korvane-keys.exe")
+# None: it offers bind. Declined, it closes on Enter; taken, the keys pressed
+# on its console bind, and the file is made beside it.
 explorer_folder none
 (cd "$work/none/current" &&
-  converse declined 2 "wine '$work/none/bin/korvane-keys.exe'" \
-    "To make one by pressing the keys you want, type B and press Enter" '\r' "$prompt" '\r')
+  on_own_console declined 2 "To make one by pressing the keys you want, type B and press Enter" 0D \
+    "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
 [ ! -e "$work/none/bin/Korvaneconfig.ini" ] || fail "declined: a key file was made"
+# Its own messages fit the window: no row of the 80-column console filled to
+# its last column, where the console would have wrapped the line itself.
+for name in misnamed declined; do
+  [ "$(awk 'length >= 80' "$work/$name.screen" | wc -l)" -eq 0 ] ||
+    fail "$name: a line reaches the console's last column"
+done
 (cd "$work/none/current" &&
-  converse bind 0 "wine '$work/none/bin/korvane-keys.exe'" \
-    "type B and press Enter" 'b\r' "Press the key for the clutch (none yet; Enter skips it):" 'q' \
-    "Press the key for first gear (none yet; Enter skips it):" '1' "second gear" '\r' \
-    "third gear" '\r' "fourth gear" '\r' "$prompt" '\r')
+  on_own_console bind 0 "type B and press Enter" 42,0D \
+    "Press the key for the clutch (none yet; Enter skips it):" 51 \
+    "Press the key for first gear (none yet; Enter skips it):" 31 \
+    "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
 printf '[Keys]\r\nClutch=81\r\nFirstGear=49\r\n' | cmp -s - "$work/none/bin/Korvaneconfig.ini" ||
-  fail "bind from Explorer: not the key file typed"
+  fail "bind from Explorer: not the key file pressed"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "korvane-keys.exe waits for Enter only when it has the console to itself"
+echo "korvane-keys.exe waits for Enter only on a console of its own that a Windows program made"

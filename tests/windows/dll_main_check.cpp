@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
+#include "module_holding.h"
+
 namespace {
 
 void report(const char *line) {
@@ -18,15 +20,6 @@ void report(const char *line) {
 }
 
 const char *pluginOrNot(bool isPlugin) { return isPlugin ? "the plugin" : "NOT the plugin"; }
-
-// The module whose image holds `address`.
-HMODULE moduleHolding(const void *address) {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       static_cast<LPCSTR>(address), &module);
-    return module;
-}
 
 void reportRegistration(HMODULE plugin) {
     std::printf("registered module: %s\n", pluginOrNot(simRegisteredModule() == plugin));

@@ -26,6 +26,8 @@
 
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
+#include "module_holding.h"
+
 #include <psapi.h> // needs windows.h first
 
 namespace {
@@ -185,15 +187,6 @@ std::string exclusiveOpen() {
 
 std::string renameKeyFile() { return outcome(MoveFileA(keyFileName, renamedKeyFile) != 0); }
 std::string deleteFile(const char *path) { return outcome(DeleteFileA(path) != 0); }
-
-// The module whose image holds `address`.
-HMODULE moduleHolding(const void *address) {
-    HMODULE module = nullptr;
-    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       static_cast<LPCSTR>(address), &module);
-    return module;
-}
 
 // The process's handles, as the system's handle table lists them: the figure
 // GetProcessHandleCount gives on Windows, which Wine answers with 0.

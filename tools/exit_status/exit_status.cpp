@@ -1,5 +1,7 @@
 #include "tools/exit_status/exit_status.h"
 
+#include "tools/console/console_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -11,7 +13,7 @@ namespace {
 void report(const char *program, const std::string &message) {
     std::cout.flush();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    writeText(stderr, std::string(program) + ": " + message + "\n");
 }
 
 } // namespace
@@ -20,7 +22,7 @@ std::string systemReason(int error) { return error != 0 ? std::strerror(error) :
 
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason) {
-    return reportUnusable(program, "cannot " + action + " '" + path + "': " + reason);
+    return reportUnusable(program, "cannot " + action + " '" + shownPath(path) + "': " + reason);
 }
 
 int reportUnusable(const char *program, const std::string &message) {
@@ -28,13 +30,13 @@ int reportUnusable(const char *program, const std::string &message) {
     return exitUnusableFile;
 }
 
-int reportBadCommandLine(const char *program, const std::string &message, const char *usage) {
+int reportBadCommandLine(const char *program, const std::string &message) {
     report(program, message);
-    std::fputs(usage, stderr);
+    writeText(stderr, "Try '" + std::string(program) + " --help'.\n");
     return exitBadCommandLine;
 }
 
 int reportMalformedFile(const char *program, const std::string &path, const std::string &where) {
-    report(program, path + ":" + where);
+    report(program, shownPath(path) + ":" + escapedText(where));
     return exitBadCommandLine;
 }

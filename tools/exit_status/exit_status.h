@@ -17,7 +17,8 @@ inline constexpr int exitBadCommandLine = 2;
 std::string systemReason(int error);
 
 // "PROGRAM: cannot ACTION 'PATH': REASON" on standard error, after whatever
-// standard output holds so far. Returns exitUnusableFile.
+// standard output holds so far; PATH escaped, in the platform's separator.
+// Returns exitUnusableFile.
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason);
 
@@ -26,8 +27,10 @@ int reportUnusableFile(const char *program, const std::string &action, const std
 // plugin 'PATH': REASON"). Returns exitUnusableFile.
 int reportUnusable(const char *program, const std::string &message);
 
-// "PROGRAM: MESSAGE" and the usage on standard error. Returns exitBadCommandLine.
-int reportBadCommandLine(const char *program, const std::string &message, const char *usage);
+// "PROGRAM: MESSAGE" and the one hint "Try 'PROGRAM --help'." on standard
+// error: the mistake stays in sight, not under the whole usage. Returns
+// exitBadCommandLine.
+int reportBadCommandLine(const char *program, const std::string &message);
 
 // "PROGRAM: PATH:LINE: PROBLEM" on standard error, for a file whose contents do
 // not follow its format; `where` is "LINE: PROBLEM". Returns exitBadCommandLine.

@@ -1,6 +1,7 @@
 #include "tools/korvane_keys/bind_command.h"
 
 #include "config/key_file.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/virtual_keys.h"
@@ -74,7 +75,8 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
     const KeyBindings before = currentBindings(file);
-    std::cout << "Binding the keys of " << path << (file.exists ? "" : " (a new file)") << ".\n"
+    std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
+              << ".\n"
               << presses.how() << ".\n";
     // Keys not chosen yet count as unbound, so that two keys can swap codes.
     KeyBindings chosen = before;
@@ -86,8 +88,9 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
         std::int32_t code = 0;
         if (!chooseKey(presses, before, chosen, i, code)) {
             std::cout << "\nStopped: "
-                      << (file.exists ? path + " is left as it was.\n"
-                                      : "nothing was saved, and " + path + " was not made.\n");
+                      << (file.exists
+                              ? shownPath(path) + " is left as it was.\n"
+                              : "nothing was saved, and " + shownPath(path) + " was not made.\n");
             return exitUnusableFile;
         }
         chosen.*keyNames[i].field = code;
@@ -95,8 +98,9 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     }
     std::cout << "\n";
     if (edits.empty()) {
-        std::cout << (file.exists ? "Nothing changed: " + path + " is left as it was.\n"
-                                  : "No key was chosen, so " + path + " was not made.\n");
+        std::cout << (file.exists
+                          ? "Nothing changed: " + shownPath(path) + " is left as it was.\n"
+                          : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
     return saveKeyEdits(path, edits, false, program);

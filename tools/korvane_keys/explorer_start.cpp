@@ -1,47 +1,81 @@
 #include "tools/korvane_keys/explorer_start.h"
 
 #include "config/key_file.h"
-#include "tools/keys_doctor/doctor_text.h"
+#include "tools/console/console_text.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/key_file_search.h"
 #include "tools/korvane_keys/program_folder.h"
-#include "tools/korvane_keys/set_command.h"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
+
+namespace {
+
+// A message for the player, wrapped to the window.
+void say(const std::string &text) {
+    std::cout << wrappedText(text, outputColumns(stdout), 0) << std::flush;
+}
+
+// Offers a choice that B and Enter takes; Enter alone (or no answer) declines.
+bool playerTypesB(const std::string &offer) {
+    say(offer);
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer == "b" || answer == "B";
+}
+
+int bindKeys(const std::string &path, const char *program) {
+    const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
+    return runBind(path, *presses, program);
+}
+
+// Found: explained, then the keys of the first one can be chosen by pressing them.
+int explainFound(const std::vector<std::string> &found, const char *program) {
+    for (const std::string &path : found) say("Found " + shownPath(path) + ".");
+    std::cout << "\n";
+    const int status = explainKeyFiles(found, program);
+    std::cout << "\n";
+    if (!playerTypesB("To choose the keys of " + shownPath(found.front()) +
+                      " by pressing them, type B and press Enter; to close, press Enter."))
+        return status;
+    return bindKeys(found.front(), program);
+}
+
+// None: a new key file beside the program, by pressing the keys.
+int offerNewKeyFile(const std::string &own, const char *program) {
+    if (!playerTypesB("There is no " + std::string(keyFileName) +
+                      " beside korvane-keys.exe or in the current folder.\n"
+                      "To check a key file, drop it onto korvane-keys.exe.\n"
+                      "To make one by pressing the keys you want, type B and press Enter; to "
+                      "close, press Enter."))
+        return exitBadCommandLine;
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    const bool bare = own.empty() || own.back() == '/' || own.back() == separator;
+    const std::string path = own + (bare ? "" : std::string(1, separator)) + keyFileName;
+    const int status = bindKeys(path, program);
+    if (status == exitDone)
+        say("Keep " + std::string(keyFileName) +
+            " in the game's folder, the one that holds the game's executable.");
+    return status;
+}
+
+} // namespace
 
 int startWithoutFile(const char *program) {
     const std::string own = programFolder();
     const KeyFileSearch search = searchKeyFiles({own.empty() ? "." : own, "."});
-    if (!search.found.empty()) {
-        for (const std::string &path : search.found) std::cout << "Found " << path << ".\n";
-        std::cout << "\n";
-        return explainKeyFiles(search.found, program);
-    }
+    if (!search.found.empty()) return explainFound(search.found, program);
     if (!search.misnamed.empty()) {
         for (const std::string &path : search.misnamed) {
-            std::cout << "Found " << path << ".\n";
-            std::cout << wrapped("", misnamedAdvice(fileNameOf(path)), "") << "\n";
+            say("Found " + shownPath(path) + ".");
+            std::cout << wrappedText(misnamedAdvice(escapedText(fileNameOf(path))),
+                                     outputColumns(stdout), 2);
         }
         return exitUnusableFile;
     }
-    std::cout << "There is no " << keyFileName
-              << " beside korvane-keys.exe or in the current folder.\n"
-                 "To check a key file, drop it onto korvane-keys.exe.\n"
-                 "To make one by pressing the keys you want, type B and press Enter; to close, "
-                 "press Enter.\n"
-              << std::flush;
-    std::string answer;
-    std::getline(std::cin, answer);
-    if (answer != "b" && answer != "B") return exitBadCommandLine;
-    const std::string path =
-        (own.empty() ? std::string() : own + (own.back() == '/' ? "" : "/")) + keyFileName;
-    const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
-    const int status = runBind(path, *presses, program);
-    if (status == exitDone)
-        std::cout << "Keep " << keyFileName
-                  << " in the game's folder, the one that holds the game's executable.\n";
-    return status;
+    return offerNewKeyFile(own, program);
 }

@@ -1,6 +1,7 @@
 // korvane-keys.exe double-clicked in Explorer, with no file: it looks for the
-// key file beside itself and in the current folder and explains it, names a
-// misnamed one, or offers to make one by pressing keys.
+// key file beside itself and in the current folder, explains it and offers to
+// choose its keys by pressing them; names a misnamed one; or offers to make
+// one by pressing keys.
 #pragma once
 
 // Returns the exit status; the caller waits for Enter before the window closes.

@@ -5,11 +5,14 @@
 // file that could not be used (for the doctor: or one that needs fixing), 2 a
 // bad command line.
 #include "config/key_file.h"
+#include "tools/console/console_streams.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/console_wait.h"
 #include "tools/korvane_keys/explorer_start.h"
+#include "tools/korvane_keys/help_text.h"
 #include "tools/korvane_keys/set_command.h"
 
 #include <cstdio>
@@ -20,33 +23,37 @@ namespace {
 
 constexpr char program[] = "korvane-keys";
 
-constexpr char usage[] =
-    "usage: korvane-keys [--all] FILE...         explain each key file, line by line\n"
-    "       korvane-keys set [--force] FILE NAME=KEY...\n"
-    "                                            bind keys by name: Clutch=Shift FirstGear=1\n"
-    "       korvane-keys bind [FILE]             bind the clutch and gears by pressing them\n"
-    "       korvane-keys --version\n"
-    "--all shows every line, also those that name no key and change nothing. FILE defaults\n"
-    "to Korvaneconfig.ini for bind. KEY is a key's name (Shift, Ctrl, A, 1, F1, Numpad1, Up,\n"
-    "Space, ...) or its code in hex (0x10). set and bind refuse W, the Right arrow, a mouse\n"
-    "button or a key already on the clutch or a gear; set --force saves it anyway.\n";
+// help, --help or -h anywhere on the command line: the help, whatever else
+// is there (a file named help is ./help).
+bool asksForHelp(const std::vector<std::string> &args) {
+    if (!args.empty() && args[0] == "help") return true;
+    for (const std::string &arg : args)
+        if (arg == "--help" || arg == "-h") return true;
+    return false;
+}
+
+std::string unknownOption(const std::string &arg) {
+    return "unknown option '" + escapedText(arg) + "'";
+}
 
 int run(const std::vector<std::string> &args) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(usage, stdout);
+    if (asksForHelp(args)) {
+        if (args[0] == "help" && args.size() > 1)
+            return reportBadCommandLine(program, "help takes nothing after it");
+        writeText(stdout, keysHelp);
         return exitDone;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::fputs("korvane-keys " KORVANE_VERSION "\n", stdout);
+        writeText(stdout, "korvane-keys " KORVANE_VERSION "\n");
         return exitDone;
     }
     if (!args.empty() && args[0] == "set")
-        return runSetCommand({args.begin() + 1, args.end()}, program, usage);
+        return runSetCommand({args.begin() + 1, args.end()}, program);
     if (!args.empty() && args[0] == "bind") {
         if (args.size() > 2)
-            return reportBadCommandLine(program, "bind takes at most one key file", usage);
+            return reportBadCommandLine(program, "bind takes at most one key file");
         if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
-            return reportBadCommandLine(program, "unknown option '" + args[1] + "'", usage);
+            return reportBadCommandLine(program, unknownOption(args[1]));
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
         return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
     }
@@ -56,17 +63,18 @@ int run(const std::vector<std::string> &args) {
         if (arg == "--all")
             all = true;
         else if (arg.size() > 1 && arg[0] == '-')
-            return reportBadCommandLine(program, "unknown option '" + arg + "'", usage);
+            return reportBadCommandLine(program, unknownOption(arg));
         else
             files.push_back(arg);
     }
-    if (files.empty()) return reportBadCommandLine(program, "no key file given", usage);
+    if (files.empty()) return reportBadCommandLine(program, "no key file given");
     return explainKeyFiles(files, program, all);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    routeStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Started from Explorer, the window closes with the program: keep it
     // until the player has read it, whatever was dropped onto the program.
@@ -75,6 +83,6 @@ int main(int argc, char **argv) {
         waitForEnter();
         return status;
     }
-    if (args.empty()) return reportBadCommandLine(program, "no key file given", usage);
+    if (args.empty()) return reportBadCommandLine(program, "no key file given");
     return run(args);
 }

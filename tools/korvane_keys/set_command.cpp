@@ -2,6 +2,7 @@
 
 #include "config/key_bindings.h"
 #include "config/key_file.h"
+#include "tools/console/console_text.h"
 #include "tools/keys_doctor/ascii_case.h"
 #include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/binding_warnings.h"
@@ -38,7 +39,7 @@ std::string hexCode(std::int32_t code) {
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
-        error = "'" + text + "' is not NAME=KEY, such as Clutch=Shift";
+        error = "'" + escapedText(text) + "' is not NAME=KEY, such as Clutch=Shift";
         return false;
     }
     const std::string name = text.substr(0, equals);
@@ -47,7 +48,8 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
     for (std::size_t i = 0; i < keyNameCount; ++i)
         if (sameInAnyCase(name, keyNames[i].name)) edit.name = i;
     if (edit.name == keyNameCount) {
-        error = "'" + name + "' is not a key of the key file; they are " + allKeyNames();
+        error =
+            "'" + escapedText(name) + "' is not a key of the key file; they are " + allKeyNames();
         return false;
     }
     std::int32_t code = 0;
@@ -64,11 +66,11 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
         return false;
     }
     case KeyText::BadHex:
-        error = "'" + key + "' is not a key code: hex codes go from 0x01 to 0xFE";
+        error = "'" + escapedText(key) + "' is not a key code: hex codes go from 0x01 to 0xFE";
         return false;
     case KeyText::Unknown: break;
     }
-    error = "'" + key +
+    error = "'" + escapedText(key) +
             "' is not a key name (such as Shift, Ctrl, Alt, A, 1, F1, Numpad1, Up, "
             "Space)\nor a hex code (0x10)";
     return false;
@@ -106,8 +108,8 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
                                     problemReason(problem, asked) + "; " + cure(problem) + ".");
     }
     if (problems.empty()) return false;
-    reportUnusable(program, "nothing was written to '" + path +
-                                "'. To save it anyway, give --force: korvane-keys set --force "
+    reportUnusable(program, "nothing was written to " + shownPath(path) +
+                                ". To save it anyway, give --force: korvane-keys set --force "
                                 "FILE NAME=KEY...");
     return true;
 }
@@ -175,7 +177,7 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
     std::cout << (same         ? "Nothing to change in "
                   : old.exists ? "Changed "
                                : "Made ")
-              << path << (same ? ", which reads already:\n" : ":\n");
+              << shownPath(path) << (same ? ", which reads already:\n" : ":\n");
     for (const KeyFileEditPlan::Change &change : plan.changes)
         std::cout << "  line " << change.line << (change.kind == Kind::Added ? " (added): " : ": ")
                   << keyNames[change.name].name << "="
@@ -204,7 +206,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     if (saved.inPlace)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
-                  << saved.backup << ". The change applies at the next start of the game.\n";
+                  << shownPath(saved.backup)
+                  << ". The change applies at the next start of the game.\n";
     // The doctor's verdict on the file as it now is.
     std::ifstream content(path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
@@ -216,28 +219,27 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     return exitDone;
 }
 
-int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage) {
+int runSetCommand(const std::vector<std::string> &args, const char *program) {
     // Options come before the file, so that no file name is taken for one.
     bool force = false;
     std::size_t first = 0;
     for (; first < args.size() && args[first].size() > 1 && args[first][0] == '-'; ++first) {
         if (args[first] != "--force")
-            return reportBadCommandLine(program, "unknown option '" + args[first] + "'", usage);
+            return reportBadCommandLine(program,
+                                        "unknown option '" + escapedText(args[first]) + "'");
         force = true;
     }
     if (args.size() < first + 2)
-        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY",
-                                    usage);
+        return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
     std::vector<KeyEdit> edits;
     for (std::size_t i = first + 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
-        if (!parseKeyAssignment(args[i], edit, error))
-            return reportBadCommandLine(program, error, usage);
+        if (!parseKeyAssignment(args[i], edit, error)) return reportBadCommandLine(program, error);
         for (const KeyEdit &earlier : edits)
             if (earlier.name == edit.name)
-                return reportBadCommandLine(
-                    program, std::string(keyNames[edit.name].name) + " is given twice", usage);
+                return reportBadCommandLine(program, std::string(keyNames[edit.name].name) +
+                                                         " is given twice");
         edits.push_back(edit);
     }
     return saveKeyEdits(args[first], edits, force, program);

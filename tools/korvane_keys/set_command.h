@@ -18,6 +18,5 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program);
 
-// The whole command, given what follows "set" on the command line; `usage`
-// follows a command-line error.
-int runSetCommand(const std::vector<std::string> &args, const char *program, const char *usage);
+// The whole command, given what follows "set" on the command line.
+int runSetCommand(const std::vector<std::string> &args, const char *program);

@@ -1,3 +1,4 @@
+#include "tools/console/console_text.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_presses.h"
 
@@ -23,13 +24,14 @@ KeyAnswer TypedKeyNames::next() {
         switch (keyCodeFromText(line, code)) {
         case KeyText::Key: return {KeyAnswer::Kind::Key, code};
         case KeyText::BareNumber:
-            std::cout << "'" << line << "' is a number: type the key's name or its hex code "
+            std::cout << "'" << escapedText(line)
+                      << "' is a number: type the key's name or its hex code "
                       << "(0x10 for Shift). Try again: " << std::flush;
             continue;
         case KeyText::BadHex:
         case KeyText::Unknown: break;
         }
-        std::cout << "'" << line << "' is not a key name. Try again: " << std::flush;
+        std::cout << "'" << escapedText(line) << "' is not a key name. Try again: " << std::flush;
     }
     return {KeyAnswer::Kind::Cancel, 0};
 }

@@ -1,0 +1,40 @@
+#include "sim/plot_target.h"
+
+#include "tools/exit_status/exit_status.h"
+
+#include <cerrno>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same file, by device and inode (a link or another spelling of its
+// path), or the same path once resolved, for a file not made yet.
+bool sameFile(const fs::path &a, const fs::path &b) {
+    std::error_code error;
+    if (fs::equivalent(a, b, error)) return true;
+    const fs::path left = fs::weakly_canonical(a, error);
+    if (error) return false;
+    const fs::path right = fs::weakly_canonical(b, error);
+    return !error && left == right;
+}
+
+} // namespace
+
+std::string plotTargetProblem(const fs::path &plot, const std::vector<RunInput> &inputs,
+                              bool &refused) {
+    refused = false;
+    for (const RunInput &input : inputs) {
+        if (!sameFile(plot, input.path)) continue;
+        refused = true;
+        return "--plot '" + plot.string() + "' names " + input.what + " of the run ('" +
+               input.path.string() + "'): the picture would take its place; give --plot a " +
+               "file of its own";
+    }
+    std::error_code error;
+    if (fs::is_directory(plot, error)) return systemReason(EISDIR);
+    const fs::file_status folder = fs::status(plot.parent_path(), error);
+    if (folder.type() == fs::file_type::not_found) return systemReason(ENOENT);
+    if (!fs::is_directory(folder)) return systemReason(error ? error.value() : ENOTDIR);
+    return "";
+}
