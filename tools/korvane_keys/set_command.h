@@ -1,5 +1,6 @@
-// korvane-keys set FILE NAME=KEY...: binds keys by name, changing only the
-// lines the plugin's reader takes for them, and saves so that nothing is lost.
+// korvane-keys set [--force] FILE NAME=KEY...: binds keys by name, changing
+// only the numbers the plugin's reader takes for them (or adding key lines),
+// and saves so that nothing is lost.
 #pragma once
 
 #include "tools/exit_status/exit_status.h"
