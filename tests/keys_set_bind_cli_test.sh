@@ -43,9 +43,13 @@ grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
 
 # Asked for what the file holds already: nothing is written.
 cp "$work/Korvaneconfig.ini" "$work/copy"
-check "set to the same key" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0
+# Its modification time stays too: the file is not written at all.
+touch -d '2001-02-03 04:05:06' "$work/Korvaneconfig.ini"
+check "set to the same key" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0 FirstGear=F1
 grep -q "^Nothing to change in" "$work/out" || fail "set to the same key: does not say so"
 untouched "set to the same key" "$work/Korvaneconfig.ini" "$work/copy"
+[ "$(stat -c %Y "$work/Korvaneconfig.ini")" = "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
+  fail "set to the same key: the file's time changed"
 
 # CR LF: every line of the changed file still ends with CR LF, and the rest stays.
 crlf=$source/tests/keyfiles/worked_example_crlf.ini
