@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t chunkSize = 64 * 1024;
+constexpr std::size_t chunkSize = std::size_t{64} << 10;
 
 // What the first pass keeps of the line stream, a few facts whatever the
 // file's size: for each key the last line that sets it, and where and how
