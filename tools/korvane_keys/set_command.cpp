@@ -151,24 +151,27 @@ bool saveEditedFile(const std::string &path, const StoredKeyFile &old, const Key
                     SavedKeyFile &saved, std::string &error) {
     // The old file is closed again before the save: on Windows a file that
     // is open cannot be replaced.
+    std::string why; // why the copy gave up, if it did
     const auto produce = [&](const EmitKeyFileBytes &emit) {
         std::ifstream in;
-        if (!openForPass(path, old, in, error)) return false;
+        if (!openForPass(path, old, in, why)) return false;
         const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
         if (in.bad())
-            error = "cannot read it: " + systemReason(errno) + "; it is left as it was";
+            why = "cannot read it: " + systemReason(errno) + "; it is left as it was";
         else if (copy == EditCopy::NotAsPlanned)
-            error = notAsPlanned;
+            why = notAsPlanned;
         return copy == EditCopy::Done && !in.bad();
     };
-    // Gathered here until the key file's store saves through `produce` itself.
+    // Gathered here until the key file's store saves through `produce` itself
+    // (saveKeyFile(old, produce, saved, error)).
     std::string edited;
-    if (!produce([&edited](std::string_view bytes) {
-            edited += bytes;
-            return true;
-        }))
-        return false;
-    return saveKeyFile(path, edited, old, saved, error);
+    const bool saves = produce([&edited](std::string_view bytes) {
+                           edited += bytes;
+                           return true;
+                       }) &&
+                       saveKeyFile(path, edited, old, saved, error);
+    if (!why.empty()) error = why;
+    return saves;
 }
 
 void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
