@@ -2,16 +2,16 @@
 # cost lines of its functions, leaving out the lines after calls=, which
 # hold what a call cost inclusive of the callee.
 # usage: awk -v module=FILE_NAME -f callgrind_object_cost.awk callgrind.out
-function objectName(spec,    id, name) {
+function objectName(text,    id, name) {
     # "(3) /path/lib.so" defines id 3; "(3)" refers to it; a bare path has no id.
-    if (match(spec, /^\([0-9]+\)/)) {
-        id = substr(spec, 2, RLENGTH - 2)
-        name = substr(spec, RLENGTH + 1)
+    if (match(text, /^\([0-9]+\)/)) {
+        id = substr(text, 2, RLENGTH - 2)
+        name = substr(text, RLENGTH + 1)
         sub(/^ /, "", name)
         if (name != "") names[id] = name
         return names[id]
     }
-    return spec
+    return text
 }
 function isModule(path,    parts, n) {
     n = split(path, parts, "/")

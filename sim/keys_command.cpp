@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 // The plugin's own reader on each file, opened as the plugin opens it. A file
@@ -13,7 +14,7 @@ int printKeyBindings(const std::vector<std::string> &files) {
     int status = exitDone;
     for (const std::string &path : files) {
         errno = 0;
-        std::ifstream file(path, keyFileMode);
+        std::ifstream file(std::filesystem::u8path(path), keyFileMode);
         if (!file.is_open()) {
             status = reportUnusableFile("korvane-sim", "open key file", path, systemReason(errno));
             continue;

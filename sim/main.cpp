@@ -9,6 +9,7 @@
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -123,7 +124,7 @@ int runCommandLine(int argc, char **argv) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     routeStandardStreams();
     const int status = runCommandLine(argc, argv);
     return closeStandardOutput("korvane-sim", status, errno);

@@ -27,8 +27,8 @@ std::string plotTargetProblem(const fs::path &plot, const std::vector<RunInput> 
     for (const RunInput &input : inputs) {
         if (!sameFile(plot, input.path)) continue;
         refused = true;
-        return "--plot '" + plot.string() + "' names " + input.what + " of the run ('" +
-               input.path.string() + "'): the picture would take its place; give --plot a " +
+        return "--plot '" + plot.u8string() + "' names " + input.what + " of the run ('" +
+               input.path.u8string() + "'): the picture would take its place; give --plot a " +
                "file of its own";
     }
     std::error_code error;

@@ -44,7 +44,7 @@ int refuse(const std::string &message) {
 bool readWholeFile(const std::string &path, std::string &text, std::string &action,
                    std::string &reason) {
     errno = 0;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
     if (!file) {
         action = "open";
         reason = systemReason(errno);
@@ -189,14 +189,14 @@ int runScenario(const RunOptions &options) {
         options.pluginPath.empty() ? defaultPluginPath() : absolutePath(options.pluginPath);
     std::error_code noError;
     const fs::path plotPath =
-        options.plotPath.empty() ? fs::path() : fs::absolute(options.plotPath, noError);
+        options.plotPath.empty() ? fs::path() : fs::absolute(fs::u8path(options.plotPath), noError);
     if (!options.plotPath.empty()) {
         bool refused = false;
         const std::string problem = plotTargetProblem(
             plotPath,
-            {{"the scenario", fs::absolute(options.scenarioPath, noError)},
-             {"the plugin", plugin},
-             {"the key file", fs::absolute(options.directory, noError) / keyFileName}},
+            {{"the scenario", fs::absolute(fs::u8path(options.scenarioPath), noError)},
+             {"the plugin", fs::u8path(plugin)},
+             {"the key file", fs::absolute(fs::u8path(options.directory), noError) / keyFileName}},
             refused);
         if (refused) return refuse(problem);
         if (!problem.empty()) return failFile("write plot", options.plotPath, problem);

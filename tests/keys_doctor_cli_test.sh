@@ -20,7 +20,12 @@ for doctor in "$sim keys --explain" "$keys"; do
   check "$doctor: a missing file" 1 ": cannot open key file '$work/none.ini': No such file or directory$" -- "$@" "$work/none.ini"
   check "$doctor: a good and a missing file" 1 "cannot open key file" -- "$@" "$sample" "$work/none.ini"
   grep -q '^OK' "$work/out" || fail "$doctor: the good file is not explained beside a missing one"
-  check "$doctor: a directory" 1 ": cannot read key file '$work': Is a directory$" -- "$@" "$work"
+  check "$doctor: a directory" 1 ": cannot read key file '$work': it is a folder, not a file$" -- "$@" "$work"
+  # A FIFO is refused at once, never waited on (the timeout only tells a hang).
+  mkfifo "$work/fifo.ini"
+  check "$doctor: a FIFO" 1 ": cannot read key file '$work/fifo.ini': it is not a regular file" -- \
+    timeout 20 "$@" "$work/fifo.ini"
+  rm "$work/fifo.ini"
   mistake "$doctor: an unknown option" "unknown option '--fix'" -- "$@" --fix "$sample"
 done
 # A file name reaches the terminal escaped: its control bytes and the bytes

@@ -8,20 +8,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <direct.h>
+#include <filesystem>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
+// Paths are UTF-8 in the simulator and wide at every call to the system.
+namespace {
+
+std::wstring wide(const std::string &path) { return std::filesystem::u8path(path).wstring(); }
+std::string utf8(const std::wstring &path) { return std::filesystem::path(path).u8string(); }
+
+} // namespace
+
 std::string absolutePath(const std::string &path) {
-    char full[MAX_PATH];
-    return _fullpath(full, path.c_str(), sizeof full) != nullptr ? std::string(full) : path;
+    wchar_t full[MAX_PATH * 4];
+    return _wfullpath(full, wide(path).c_str(), MAX_PATH * 4) != nullptr ? utf8(full) : path;
 }
 
 // The build keeps the plugin out of the simulator's folder, which holds the
 // stand-in host: KORVANE_DEFAULT_PLUGIN is its path from there.
 std::string defaultPluginPath() {
-    char self[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    if (length == 0 || length == sizeof self) return KORVANE_DEFAULT_PLUGIN;
-    const std::string program(self, length);
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    if (length == 0 || length == MAX_PATH * 4) return KORVANE_DEFAULT_PLUGIN;
+    const std::string program = utf8(std::wstring(self, length));
     return absolutePath(program.substr(0, program.find_last_of("\\/") + 1) +
                         KORVANE_DEFAULT_PLUGIN);
 }
@@ -30,7 +39,7 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
     connectStandInHost();
     // The Windows loader constructs the plugin's statics and calls its
     // DllMain for process attach, which registers the script.
-    HMODULE module = LoadLibraryA(path.c_str());
+    HMODULE module = LoadLibraryW(wide(path).c_str());
     if (module == nullptr) {
         error = "cannot load plugin '" + shownPath(path) + "': " + systemMessage(GetLastError());
         return false;
@@ -49,7 +58,7 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
 }
 
 bool changeDirectory(const std::string &path, std::string &error) {
-    if (_chdir(path.c_str()) == 0) return true;
+    if (_wchdir(wide(path).c_str()) == 0) return true;
     error = "cannot change into directory '" + shownPath(path) + "': " + std::strerror(errno);
     return false;
 }

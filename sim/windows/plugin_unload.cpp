@@ -3,6 +3,7 @@
 #include "sim/fiber.h"
 #include "sim/sim_host.h"
 
+#include <filesystem>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
 bool unloadPlugin(LoadedPlugin &plugin, std::string &error) {
@@ -11,20 +12,21 @@ bool unloadPlugin(LoadedPlugin &plugin, std::string &error) {
     deleteScriptFiber();
     simDropScript();
 
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(plugin.module, path, sizeof path);
-    if (length == 0 || length == sizeof path) {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(plugin.module, path, MAX_PATH * 4);
+    if (length == 0 || length == MAX_PATH * 4) {
         error = "cannot tell which file the plugin was loaded from";
         return false;
     }
     const BOOL freed = FreeLibrary(plugin.module);
     plugin = LoadedPlugin{};
     if (!freed) {
-        error = "FreeLibrary failed on '" + std::string(path) + "'";
+        error = "FreeLibrary failed on '" + std::filesystem::path(path).u8string() + "'";
         return false;
     }
-    if (GetModuleHandleA(path) != nullptr) {
-        error = "'" + std::string(path) + "' is still loaded after FreeLibrary";
+    if (GetModuleHandleW(path) != nullptr) {
+        error =
+            "'" + std::filesystem::path(path).u8string() + "' is still loaded after FreeLibrary";
         return false;
     }
     return true;

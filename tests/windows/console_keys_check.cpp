@@ -4,13 +4,14 @@
 // usage: console_keys_check KEYS PROGRAM [ARG...]
 //   KEYS: virtual-key codes in hex, comma-separated, such as 10,31,0D
 //   (each is pressed and released; "-" presses nothing)
+#include "tools/program_entry/program_entry.h"
 #include <cstdio>
 #include <windows.h>
 
 #include "key_events.h"
 #include "run_program.h"
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc < 3) {
         std::fputs("usage: console_keys_check KEYS PROGRAM [ARG...]\n", stderr);
         return 2;

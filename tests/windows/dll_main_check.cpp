@@ -5,6 +5,7 @@
 // usage: dll_main_check PLUGIN
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
@@ -31,7 +32,7 @@ DWORD WINAPI threadThatEnds(LPVOID) { return 0; }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: dll_main_check PLUGIN\n");
         return 2;

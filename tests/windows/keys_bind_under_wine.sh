@@ -5,17 +5,8 @@
 # process holds the key file open as the running game does: the file is then
 # written in place, a copy of the old one kept beside it.
 # usage: keys_bind_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
-set -u
-prefix=$1 bin=$(realpath "$2") test_bin=$(realpath "$3") sim=$(realpath "$4") source=$(realpath "$5")
-work=$(realpath -m "$6")
-. "$(dirname "$0")/wine_env.sh" "$prefix"
+. "$(dirname "$0")/keys_wine_test.sh" "$@"
 command -v script >/dev/null || korvane_missing script bsdutils
-keys=$bin/korvane-keys.exe
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL $*" >&2; failures=$((failures + 1)); }
 squash() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d ' \t\r\n'; }
 
 # press NAME EXPECTED_STATUS KEYS FILE: bind FILE with the key presses KEYS.
@@ -81,5 +72,4 @@ wine "$keys" set Korvaneconfig.ini Clutch=Alt >free.out 2>&1 || fail "set on a f
 grep -q "written in place" free.out && fail "set on a free file: says it wrote in place"
 [ "$("$sim" keys Korvaneconfig.ini | sed -n 3p)" = "Clutch=18" ] || fail "set on a free file: not saved"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "korvane-keys.exe bind reads key presses, and set saves also while the key file is held open"
+finish "korvane-keys.exe bind reads key presses, and set saves also while the key file is held open"

@@ -17,6 +17,7 @@
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
 #include "sim/windows/plugin_unload.h"
+#include "tools/program_entry/program_entry.h"
 #include "transmission/gearbox.h"
 
 #include <cstdio>
@@ -383,7 +384,7 @@ bool parseCycles(const char *text, unsigned long &cycles) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     unsigned long cycles = 0;
     if (argc != 4 || !parseCycles(argv[3], cycles)) {
         std::fprintf(stderr,

@@ -8,8 +8,10 @@
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
@@ -21,8 +23,9 @@ constexpr char appendedKeys[] = "FirstGear=49\r\n";
 // The other process: open the file for writing, as an editor would, and add
 // a line at its end. Its share mode lets the probe's read access stand.
 int appendKeys(const char *path) {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(std::filesystem::u8path(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "share_mode_check: cannot open '%s' for writing: error %lu\n", path,
                      GetLastError());
@@ -50,13 +53,15 @@ std::string exclusiveOpen() {
 
 // Runs this program again as the other process and tells how it ended.
 std::string appendFromAnotherProcess() {
-    char self[MAX_PATH];
-    if (GetModuleFileNameA(nullptr, self, sizeof self) == 0) return "cannot find this program";
-    std::string command = "\"" + std::string(self) + "\" --append " + keyFileName;
-    STARTUPINFOA startup = {};
+    wchar_t self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    if (length == 0 || length == MAX_PATH * 4) return "cannot find this program";
+    std::wstring command = L"\"" + std::wstring(self, length) + L"\" --append " +
+                           std::filesystem::u8path(keyFileName).wstring();
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(self, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
         return "cannot start it: error " + std::to_string(GetLastError());
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -76,7 +81,7 @@ bool writeFile(const char *path, const char *text) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc == 3 && std::string(argv[1]) == "--append") return appendKeys(argv[2]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: share_mode_check PLUGIN DIR\n");

@@ -2,7 +2,9 @@
 // the file's properties show), so a test can compare it with the project's
 // version and description.
 // usage: version_check FILE
+#include "tools/program_entry/program_entry.h"
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -15,15 +17,16 @@ bool query(std::vector<char> &info, const std::string &path, void *&value, UINT 
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: version_check FILE\n");
         return 2;
     }
     DWORD ignored = 0;
-    const DWORD infoSize = GetFileVersionInfoSizeA(argv[1], &ignored);
+    const std::wstring file = std::filesystem::u8path(argv[1]).wstring();
+    const DWORD infoSize = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     std::vector<char> info(infoSize);
-    if (infoSize == 0 || !GetFileVersionInfoA(argv[1], 0, infoSize, info.data())) {
+    if (infoSize == 0 || !GetFileVersionInfoW(file.c_str(), 0, infoSize, info.data())) {
         std::fprintf(stderr, "version_check: '%s' has no version resource (error %lu)\n", argv[1],
                      GetLastError());
         return 1;

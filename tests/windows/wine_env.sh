@@ -10,6 +10,9 @@ command -v wineserver >/dev/null || korvane_missing wineserver wine
 [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || korvane_missing wine64 wine64
 
 export WINEPREFIX="$(realpath -m "$1")" WINEARCH=win64 WINEDEBUG=-all
+# Wine makes the UTF-16 command line from the shell's bytes by the locale:
+# UTF-8, as on a player's Linux desktop, so that any name arrives whole.
+export LC_ALL=C.UTF-8
 # No Mono or Gecko install prompt, no desktop menu entries, no display.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY

@@ -9,11 +9,13 @@
 #include "tools/keys_doctor/line_warnings.h"
 #include "tools/keys_doctor/text_encoding.h"
 #include "tools/keys_doctor/virtual_keys.h"
+#include "tools/safe_write/file_kind.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -527,8 +529,16 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string &path = paths[i];
         if (i > 0) std::cout << "\n";
+        // Looked at before it is opened: a FIFO or a device is never waited on or read.
+        std::string kindReason;
+        const std::filesystem::path name = std::filesystem::u8path(path);
+        const FileKind kind = fileKind(name, kindReason);
+        if (kind == FileKind::Folder || kind == FileKind::Other) {
+            status = reportUnusableFile(program, "read key file", path, notAFileReason(kind));
+            continue;
+        }
         errno = 0;
-        std::ifstream file(path, std::ios::in | std::ios::binary);
+        std::ifstream file(name, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
             status = reportUnusableFile(program, "open key file", path, systemReason(errno));
             continue;

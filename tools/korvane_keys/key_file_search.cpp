@@ -18,19 +18,19 @@ KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
         asciiLower(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
     for (const std::string &folder : folders) {
         std::error_code error;
-        const fs::path canonical = fs::weakly_canonical(folder, error);
+        const fs::path canonical = fs::weakly_canonical(fs::u8path(folder), error);
         if (error || std::find(seen.begin(), seen.end(), canonical) != seen.end()) continue;
         seen.push_back(canonical);
         std::vector<std::string> found, misnamed;
-        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+        for (fs::directory_iterator entry(fs::u8path(folder), error), end; !error && entry != end;
              entry.increment(error)) {
             std::error_code kindError;
             if (!entry->is_regular_file(kindError)) continue;
-            const std::string name = entry->path().filename().string();
+            const std::string name = entry->path().filename().u8string();
             if (isKeyFileName(name))
-                found.push_back(entry->path().string());
+                found.push_back(entry->path().u8string());
             else if (asciiLower(name).compare(0, stem.size(), stem) == 0)
-                misnamed.push_back(entry->path().string());
+                misnamed.push_back(entry->path().u8string());
         }
         std::sort(found.begin(), found.end());
         std::sort(misnamed.begin(), misnamed.end());

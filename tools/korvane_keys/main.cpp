@@ -14,6 +14,7 @@
 #include "tools/korvane_keys/explorer_start.h"
 #include "tools/korvane_keys/help_text.h"
 #include "tools/korvane_keys/set_command.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
 #include <string>
@@ -73,7 +74,7 @@ int run(const std::vector<std::string> &args) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     routeStandardStreams();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Started from Explorer, the window closes with the program: keep it

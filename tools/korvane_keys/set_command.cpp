@@ -123,11 +123,10 @@ constexpr char notAsPlanned[] = "read back, the change would not give the asked 
 
 // The key file as it is on disk, read afresh for each pass; a file not made
 // yet reads as empty.
-bool openForPass(const std::string &path, const StoredKeyFile &old, std::ifstream &in,
-                 std::string &error) {
+bool openForPass(const StoredKeyFile &old, std::ifstream &in, std::string &error) {
     if (!old.exists) return true;
     errno = 0;
-    in.open(path, std::ios::in | std::ios::binary);
+    in.open(old.path, std::ios::in | std::ios::binary);
     if (!in.is_open()) error = systemReason(errno);
     return in.is_open();
 }
@@ -136,10 +135,10 @@ ReadKeyFileBytes streamReader(std::istream &in) {
     return [&in](char *buffer, std::size_t size) { return readKeyFileChunk(in, buffer, size); };
 }
 
-bool planEdits(const std::string &path, const StoredKeyFile &old, const std::vector<KeyEdit> &edits,
-               KeyFileEditPlan &plan, std::string &error) {
+bool planEdits(const StoredKeyFile &old, const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan,
+               std::string &error) {
     std::ifstream in;
-    if (!openForPass(path, old, in, error)) return false;
+    if (!openForPass(old, in, error)) return false;
     plan = planKeyFileEdit(streamReader(in), !old.exists, edits);
     if (in.bad()) error = systemReason(errno);
     return !in.bad();
@@ -147,14 +146,14 @@ bool planEdits(const std::string &path, const StoredKeyFile &old, const std::vec
 
 // The one place where the new file is made: the old bytes read again and
 // copied with the edits, read back as they go, and saved.
-bool saveEditedFile(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan,
-                    SavedKeyFile &saved, std::string &error) {
-    // The old file is closed again before the save: on Windows a file that
-    // is open cannot be replaced.
+bool saveEditedFile(const StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
+                    std::string &error) {
     std::string why; // why the copy gave up, if it did
-    const auto produce = [&](const EmitKeyFileBytes &emit) {
+    // The old file is opened again for the copy, and closed before the save
+    // goes on: on Windows a file that is open cannot be replaced.
+    const auto produce = [&](const EmitBytes &emit) {
         std::ifstream in;
-        if (!openForPass(path, old, in, why)) return false;
+        if (!openForPass(old, in, why)) return false;
         const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
         if (in.bad())
             why = "cannot read it: " + systemReason(errno) + "; it is left as it was";
@@ -162,14 +161,7 @@ bool saveEditedFile(const std::string &path, const StoredKeyFile &old, const Key
             why = notAsPlanned;
         return copy == EditCopy::Done && !in.bad();
     };
-    // Gathered here until the key file's store saves through `produce` itself
-    // (saveKeyFile(old, produce, saved, error)).
-    std::string edited;
-    const bool saves = produce([&edited](std::string_view bytes) {
-                           edited += bytes;
-                           return true;
-                       }) &&
-                       saveKeyFile(path, edited, old, saved, error);
+    const bool saves = saveKeyFile(old, produce, saved, error);
     if (!why.empty()) error = why;
     return saves;
 }
@@ -194,25 +186,29 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
                  const char *program) {
     StoredKeyFile old;
     std::string error;
-    if (!loadKeyFileForEdit(path, old, error))
+    if (!openKeyFileForEdit(path, old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
     KeyFileEditPlan plan;
-    if (!planEdits(path, old, edits, plan, error))
+    if (!planEdits(old, edits, plan, error))
         return reportUnusableFile(program, "read key file", path, error);
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
-    if (!changesNothing(plan) && !saveEditedFile(path, old, plan, saved, error))
+    if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
     printChanges(path, old, plan);
-    if (saved.inPlace)
+    if (saved.heldOpen)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
                   << shownPath(saved.backup)
                   << ". The change applies at the next start of the game.\n";
+    else if (saved.inPlace)
+        std::cout << "The file has other names (hard links), so it was written in place for all "
+                     "of them,\nthe old one kept as "
+                  << shownPath(saved.backup) << ".\n";
     // The doctor's verdict on the file as it now is.
-    std::ifstream content(path, std::ios::in | std::ios::binary);
+    std::ifstream content(old.path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.fileName = fileNameOf(path);

@@ -54,5 +54,9 @@ NewCopy copyToNewFile(const std::filesystem::path &from, const std::filesystem::
 bool overwriteInPlace(const std::filesystem::path &target, const std::filesystem::path &from,
                       std::string &reason);
 
+// The file that `path` names, links followed: where its replacement goes.
+// The path itself when it names no link, or when the links cannot be followed.
+std::filesystem::path fileNamedBy(const std::filesystem::path &path);
+
 // The name of a temporary beside `file`: its name, a fresh random part, ".tmp".
 std::filesystem::path temporaryNameBeside(const std::filesystem::path &file);

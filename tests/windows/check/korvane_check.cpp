@@ -9,6 +9,7 @@
 #include "check/check_list.h"
 #include "check/check_output.h"
 #include "check/check_process.h"
+#include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
 #include <string>
@@ -77,7 +78,7 @@ std::string runCheck(const Check &check, const std::wstring &root, const std::ws
 
 } // namespace
 
-int main(int argc, char **argv) {
+int utf8Main(int argc, char **argv) {
     bool list = false;
     std::vector<std::string> patterns;
     for (int i = 1; i < argc; ++i) {

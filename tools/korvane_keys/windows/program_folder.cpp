@@ -1,12 +1,13 @@
 #include "tools/korvane_keys/program_folder.h"
 
+#include <filesystem>
 #include <windows.h>
 
+// Through the wide API, so that a folder of any name comes back as UTF-8.
 std::string programFolder() {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return {};
-    const std::string self(path, length);
-    const std::size_t slash = self.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : self.substr(0, slash);
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    if (length == 0 || length >= MAX_PATH * 4) return {};
+    const std::filesystem::path self(std::wstring(path, length));
+    return self.has_parent_path() ? self.parent_path().u8string() : std::string();
 }

@@ -106,6 +106,12 @@ bool flushFolder(const fs::path &file, int &error) {
 
 } // namespace
 
+fs::path fileNamedBy(const fs::path &path) {
+    fs::path file;
+    std::string ignored;
+    return followLinks(path, file, ignored) ? file : path;
+}
+
 bool stageReplacement(const fs::path &target, const ProduceContent &produce, StagedFile &staged,
                       std::string &reason) {
     staged = StagedFile{};

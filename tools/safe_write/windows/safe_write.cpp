@@ -19,8 +19,10 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 
 std::string lastReason() { return systemMessage(GetLastError()); }
 
-// The file that `path` names once links are followed; the path itself for a
-// file not there yet.
+// The file that `path` names once links are followed (Wine follows a Unix
+// symlink too, and says where to); the path itself for a file not there
+// yet, and for one that is no link, so that messages name it as the player
+// did.
 fs::path finalPath(const fs::path &path) {
     HANDLE file = CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -29,10 +31,17 @@ fs::path finalPath(const fs::path &path) {
     const DWORD length = GetFinalPathNameByHandleW(file, name, MAX_PATH * 4, VOLUME_NAME_DOS);
     CloseHandle(file);
     if (length == 0 || length >= MAX_PATH * 4) return path;
-    std::wstring text(name, length);
-    if (text.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + text.substr(8);
-    if (text.rfind(L"\\\\?\\", 0) == 0) return text.substr(4);
-    return text;
+    std::wstring resolved(name, length);
+    if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        resolved = L"\\\\" + resolved.substr(8);
+    else if (resolved.rfind(L"\\\\?\\", 0) == 0)
+        resolved = resolved.substr(4);
+    wchar_t full[MAX_PATH * 4];
+    const DWORD fullLength = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+    const bool same = fullLength > 0 && fullLength < MAX_PATH * 4 &&
+                      CompareStringOrdinal(full, static_cast<int>(fullLength), resolved.c_str(),
+                                           static_cast<int>(resolved.size()), TRUE) == CSTR_EQUAL;
+    return same ? path : fs::path(resolved);
 }
 
 // Writes all of `bytes`; a write that makes no progress is a full disk.
@@ -95,6 +104,8 @@ DWORD attributesToKeep(const fs::path &path) {
 }
 
 } // namespace
+
+fs::path fileNamedBy(const fs::path &path) { return finalPath(path); }
 
 bool stageReplacement(const fs::path &target, const ProduceContent &produce, StagedFile &staged,
                       std::string &reason) {

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# korvane-keys set saves a key file safely: nothing is written through a link
+# at a name beside it, a symlinked file stays a link, a hard-linked one is
+# written in place for every name after a backup under a free name, mode and
+# owner are kept and a new file follows the umask, a file that may not be
+# changed (or is no regular file) is refused untouched, two writers never
+# lose a change, a killed run leaves the file whole, and a write error gives
+# the system's reason with the file untouched.
+# usage: keys_safe_save_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
+set -u
+sim=$1 keys=$2 source=$3
+. "$(dirname "$0")/cli_check.sh"
+chmod 755 "$work" # for the unprivileged user below
+sample=$source/dist/Korvaneconfig.ini
+ini=$work/Korvaneconfig.ini
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+# code NAME [FILE]: the code the plugin's reader gives the key NAME.
+code() { "$sim" keys "${2:-$ini}" | sed -n "s/^$1=//p"; }
+fresh() { rm -rf "$work/d" "$ini" && mkdir -p "$work/d" && cp "$sample" "$ini"; }
+# only_names WHAT NAME...: the folder holds exactly these names (nothing left behind).
+only_names() {
+  local what=$1
+  shift
+  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
+    fail "$what: the folder holds $(cd "$work" && ls -A | tr '\n' ' ')"
+}
+
+# Links and a player's files at the names a save might use: none written through or lost.
+fresh
+echo "someone else's" >"$work/d/victim"
+for name in new tmp bak.tmp lock; do ln -s "$work/d/victim" "$ini.$name"; done
+ln "$work/d/victim" "$ini.bak"
+check "links beside the file" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
+[ "$(code Clutch)" = 17 ] || fail "links beside the file: not saved"
+[ "$(cat "$work/d/victim")" = "someone else's" ] || fail "links beside the file: written through a link"
+[ "$(find "$work" -maxdepth 1 -type l | wc -l)" -eq 4 ] || fail "links beside the file: a link went"
+[ "$(stat -c %h "$work/d/victim")" -eq 2 ] || fail "links beside the file: the hard link went"
+rm -f "$ini".*
+
+# A symlinked key file: the link stays, the file it names changes, nothing is left in either folder.
+fresh
+mv "$ini" "$work/d/real.ini"
+ln -s d/real.ini "$ini"
+check "a symlinked file" 0 "" -- "$keys" set "$ini" FirstGear=F1
+[ -L "$ini" ] && [ "$(readlink "$ini")" = d/real.ini ] || fail "a symlinked file: the link was replaced"
+[ "$(code FirstGear "$work/d/real.ini")" = 112 ] || fail "a symlinked file: the file it names is unchanged"
+[ "$(ls -A "$work/d")" = real.ini ] || fail "a symlinked file: left $(ls -A "$work/d")"
+rm "$ini"
+
+# A hard-linked key file: every name sees the change; the player's own .bak is kept.
+fresh
+ln "$ini" "$work/d/other.ini"
+echo "the player's own" >"$ini.bak"
+check "a hard-linked file" 0 "" -- "$keys" set "$ini" Clutch=Alt
+[ "$(code Clutch "$work/d/other.ini")" = 18 ] || fail "a hard-linked file: its other name has the old keys"
+[ "$(stat -c %h "$ini")" -eq 2 ] || fail "a hard-linked file: split from its other name"
+[ "$(cat "$ini.bak")" = "the player's own" ] || fail "a hard-linked file: the player's .bak was overwritten"
+cmp -s "$ini.bak.1" "$sample" || fail "a hard-linked file: no copy of the old file as .bak.1"
+tr '\n' ' ' <"$work/out" | grep -qF "written in place for all of them, the old one kept as $ini.bak.1." ||
+  { fail "a hard-linked file: the copy is not named"; cat "$work/out" >&2; }
+only_names "a hard-linked file" Korvaneconfig.ini Korvaneconfig.ini.bak Korvaneconfig.ini.bak.1 d
+rm -f "$ini".*
+
+# Mode and owner kept; a new file follows the umask.
+fresh
+chmod 640 "$ini"
+[ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$ini"
+owner=$(stat -c %U:%G "$ini")
+check "mode and owner" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
+[ "$(stat -c %a "$ini")" = 640 ] || fail "mode and owner: the mode is now $(stat -c %a "$ini")"
+[ "$(stat -c %U:%G "$ini")" = "$owner" ] || fail "mode and owner: now owned by $(stat -c %U:%G "$ini")"
+for mask in 022 027 077; do
+  rm -f "$work/new.ini"
+  (umask $mask && "$keys" set "$work/new.ini" Clutch=Ctrl >"$work/out" 2>&1) || fail "umask $mask: not made"
+  [ "$(stat -c %a "$work/new.ini")" = "$(printf '%o' $((0666 & ~0$mask)))" ] ||
+    fail "umask $mask: made with mode $(stat -c %a "$work/new.ini")"
+done
+rm -f "$work/new.ini"
+
+# Files that may not be changed, and no regular files: exit 1 at once, untouched.
+refused() { # NAME REASON [USER...] -- ARGS...
+  local name=$1 reason=$2
+  shift 2
+  local run=()
+  while [ "$1" != -- ]; do run+=("$1"); shift; done
+  shift
+  [ -f "$ini" ] && cp -p "$ini" "$work/d/copy"
+  check "$name" 1 "$reason" -- timeout 20 "${run[@]}" "$keys" "$@"
+  [ -f "$ini" ] && { cmp -s "$ini" "$work/d/copy" || fail "$name: the file changed"; }
+  only_names "$name" Korvaneconfig.ini d
+}
+fresh
+chmod 444 "$ini"
+refused "a read-only file" "it is read-only" -- set "$ini" Clutch=Ctrl
+refused "a read-only file as its owner" "it is read-only" "${as_user[@]}" -- set "$ini" Clutch=Ctrl
+[ "$(stat -c %a "$ini")" = 444 ] || fail "a read-only file: its mode was changed"
+chmod 644 "$ini"
+if [ "$(id -u)" -eq 0 ]; then
+  refused "a file of another user" "Permission denied: you may not change it" "${as_user[@]}" -- \
+    set "$ini" Clutch=Ctrl
+  chmod 600 "$ini"
+  refused "a file another user may not read" "Permission denied: you may not read it" \
+    "${as_user[@]}" -- set "$ini" Clutch=Ctrl
+  chmod 644 "$ini"
+  # Theirs, but in a folder where they may make no file: the safe save needs one.
+  chown nobody:nogroup "$ini"
+  refused "a file in a folder of another user" "may not make files in its folder" \
+    "${as_user[@]}" -- set "$ini" Clutch=Ctrl
+fi
+rm "$ini"
+mkfifo "$ini"
+refused "a FIFO" "it is not a regular file" -- set "$ini" Clutch=Ctrl
+refused "bind on a FIFO" "it is not a regular file" -- bind "$ini" </dev/null
+[ -p "$ini" ] || fail "a FIFO: replaced"
+rm "$ini"
+ln -s /dev/null "$ini"
+refused "a device" "it is not a regular file" -- set "$ini" Clutch=Ctrl
+[ "$(readlink "$ini")" = /dev/null ] || fail "a device: the link was replaced"
+rm "$ini"
+
+# Another program changing the file: a second writer waits briefly, then stops.
+fresh
+cp "$ini" "$work/d/copy"
+exec 8<"$work" # the folder's lock, held by this test itself
+flock 8
+check "a file being changed" 1 "the key file is being changed by another program" -- \
+  "$keys" set "$ini" Clutch=Ctrl
+cmp -s "$ini" "$work/d/copy" || fail "a file being changed: changed anyway"
+exec 8<&-
+
+# bind holds the lock from the moment it reads the file, all the while it
+# asks for keys, to its save.
+fresh
+cp "$ini" "$work/d/copy"
+mkfifo "$work/d/presses"
+"$keys" bind "$ini" <"$work/d/presses" >"$work/d/bind.out" 2>&1 &
+binder=$!
+exec 7>"$work/d/presses"
+sleep 0.5
+check "set while bind asks" 1 "the key file is being changed by another program" -- \
+  "$keys" set "$ini" Clutch=Ctrl
+printf 'esc\n' >&7
+exec 7>&-
+wait "$binder"
+cmp -s "$ini" "$work/d/copy" || fail "set while bind asks: the file changed"
+
+# Two writers at once: each one that says it saved has its change in the file.
+for round in $(seq 1 40); do
+  fresh
+  clutch=$((round % 2 ? 17 : 18)) first=$((112 + round % 12))
+  "$keys" set "$ini" Clutch=0x$(printf %X $clutch) >"$work/d/a" 2>&1 &
+  a=$!
+  "$keys" set "$ini" FirstGear=0x$(printf %X $first) >"$work/d/b" 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch)" != $clutch ] && fail "round $round: the clutch's save was lost"
+  wait $b && [ "$(code FirstGear)" != $first ] && fail "round $round: the first gear's save was lost"
+  only_names "round $round" Korvaneconfig.ini d
+done
+
+# Killed at any moment: the file reads as before or as after, never in
+# between; a hard-linked one, written in place, else has its whole backup.
+before=$(sed -n 's/^Clutch=//p' <("$sim" keys "$sample"))
+for delay in 0 0.001 0.002 0.003 0.005 0.008 0.01 0.02 h0 h0.001 h0.002 h0.004 h0.008 h0.02; do
+  fresh
+  [ "${delay#h}" = "$delay" ] || { ln "$ini" "$work/d/other.ini" && delay=${delay#h}; }
+  "$keys" set "$ini" Clutch=Ctrl >/dev/null 2>&1 &
+  sleep "$delay"
+  kill -9 $! 2>/dev/null
+  wait $! 2>/dev/null
+  got=$(code Clutch)
+  whole_backup=no
+  for copy in "$ini".bak*; do cmp -s "$copy" "$sample" && whole_backup=yes; done
+  [ "$got" = "$before" ] || [ "$got" = 17 ] || [ $whole_backup = yes ] ||
+    fail "killed after ${delay}s: the clutch reads '$got' and no whole backup is there"
+  # The lock went with the killed run.
+  check "a set after a kill" 0 "" -- timeout 4 "$keys" set "$ini" Clutch=Alt
+  rm -f "$ini".*.tmp "$ini".bak*
+done
+
+# A write that fails (a file size limit makes the write short, then EFBIG):
+# the system's reason, exit 1, the file untouched and no temporary left.
+fresh
+printf '; %01000d\n' 0 >>"$ini"
+cp "$ini" "$work/d/copy"
+(trap '' XFSZ && ulimit -f 2 && "$keys" set "$ini" Clutch=Ctrl >"$work/out" 2>"$work/err")
+[ $? -eq 1 ] || fail "a failed write: exit status not 1"
+grep -q "cannot save key file '$ini': File too large" "$work/err" ||
+  { fail "a failed write: not the system's reason"; cat "$work/err" >&2; }
+cmp -s "$ini" "$work/d/copy" || fail "a failed write: the file changed"
+only_names "a failed write" Korvaneconfig.ini d
+
+# A full disk: a small file system of its own, in a mount namespace of this
+# test's own where the system allows one (root, or unprivileged namespaces).
+full_disk() {
+  mkdir -p "$work/small"
+  mount -t tmpfs -o size=12k tmpfs "$work/small" || exit 3
+  cp "$sample" "$work/small/Korvaneconfig.ini"
+  printf '; %05000d\n' 0 >>"$work/small/Korvaneconfig.ini"
+  cp "$work/small/Korvaneconfig.ini" "$work/copy"
+  "$keys" set "$work/small/Korvaneconfig.ini" Clutch=Ctrl >"$work/out" 2>"$work/err"
+  echo "status $?" >>"$work/err"
+  cmp -s "$work/small/Korvaneconfig.ini" "$work/copy" || echo "changed" >>"$work/err"
+  ls -A "$work/small" >"$work/names"
+}
+namespace=()
+unshare -m true 2>/dev/null && namespace=(unshare -m) ||
+  { unshare -rm true 2>/dev/null && namespace=(unshare -rm); }
+if [ ${#namespace[@]} -gt 0 ]; then
+  export -f full_disk
+  export work sample keys
+  "${namespace[@]}" bash -c full_disk
+  grep -q "cannot save key file '$work/small/Korvaneconfig.ini': No space left on device; it is left as it was" "$work/err" &&
+    grep -qx "status 1" "$work/err" || { fail "a full disk: not refused with the system's reason"; cat "$work/err" >&2; }
+  grep -qx changed "$work/err" && fail "a full disk: the file changed"
+  [ "$(cat "$work/names")" = Korvaneconfig.ini ] || fail "a full disk: left $(cat "$work/names")"
+  rm -rf "$work/small" "$work/copy" "$work/names"
+else
+  echo "no mount namespace here: the full disk case is left out" >&2
+fi
+
+finish "korvane-keys set saves safely"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Any path a player has: korvane-keys.exe, korvane-sim.exe and the check
+# programs take their arguments as UTF-16 and open files through the wide
+# API, so a folder named in Cyrillic or Chinese, and a name with a letter
+# that the ANSI code page lacks (the dotless i), work and edit the file named.
+# usage: keys_paths_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
+. "$(dirname "$0")/keys_wine_test.sh" "$@"
+
+for folder in Игра 游戏; do
+  mkdir "$folder"
+  cp "$sample" "$folder/Korvaneconfig.ini"
+  wine "$keys" "$folder/Korvaneconfig.ini" >"$folder.doctor" 2>&1 || fail "$folder: the doctor: exit status $?"
+  grep -q "^OK" "$folder.doctor" || { fail "$folder: the doctor did not read the file"; cat "$folder.doctor" >&2; }
+  wine "$keys" set "$folder/Korvaneconfig.ini" Clutch=Ctrl >"$folder.set" 2>&1 || fail "$folder: set: exit status $?"
+  [ "$(code Clutch "$folder/Korvaneconfig.ini")" = 17 ] || { fail "$folder: set did not edit the file"; cat "$folder.set" >&2; }
+  grep -qF "Changed $folder/Korvaneconfig.ini:" "$folder.set" || fail "$folder: set does not name the file as given"
+  wine "$keys" set "$folder/new.ini" FirstGear=F1 >/dev/null 2>&1 || fail "$folder: set on a new file: exit status $?"
+  [ "$(code FirstGear "$folder/new.ini")" = 112 ] || fail "$folder: set did not make the new file"
+  # Held open by a program given the name in UTF-16, as the game holds its file.
+  wine "$test_bin/key_file_hold_check.exe" "$folder/Korvaneconfig.ini" "$keys" set "$folder/Korvaneconfig.ini" \
+    Clutch=Alt >"$folder.held" 2>&1 || { fail "$folder: set on a held file: exit status $?"; cat "$folder.held" >&2; }
+  [ "$(code Clutch "$folder/Korvaneconfig.ini")" = 18 ] || fail "$folder: set on a held file did not edit it"
+  [ "$(code Clutch "$folder/Korvaneconfig.ini.bak")" = 17 ] || fail "$folder: set on a held file kept no copy"
+  # The simulator runs a drive from such a folder, by a scenario and a plugin named there.
+  cp -r "$source/tests/drives/example_pass" "$folder/drive"
+  cp "$bin/Korvane.asi" "$folder/Корване.asi"
+  wine "$test_bin/korvane-sim.exe" run "$folder/drive/scenario" --dir "$folder/drive" \
+    --plugin "$folder/Корване.asi" >"$folder.trace" 2>"$folder.err" || { fail "$folder: a drive: exit status $?"; cat "$folder.err" >&2; }
+  cmp -s <(tr -d '\r' <"$folder.trace") "$folder/drive/expected.trace" || fail "$folder: the drive's trace differs"
+  [ "$(wine "$test_bin/korvane-sim.exe" keys "$folder/Korvaneconfig.ini" | tr -d '\r' | sed -n 3p)" = Clutch=18 ] ||
+    fail "$folder: korvane-sim.exe keys did not read the file"
+done
+
+# A dotless i: only the file named changes, not the one the ANSI code page would make of it.
+cp "$sample" Korvaneconfig.ini
+cp "$sample" Korvaneconfıg.ini
+wine "$keys" set Korvaneconfıg.ini Clutch=Ctrl >dotless.out 2>&1 || fail "a dotless i: exit status $?"
+[ "$(code Clutch Korvaneconfıg.ini)" = 17 ] || fail "a dotless i: the file named is unchanged"
+cmp -s Korvaneconfig.ini "$sample" || fail "a dotless i: Korvaneconfig.ini was edited instead"
+
+finish "korvane-keys.exe and korvane-sim.exe work in folders and on names of any script"

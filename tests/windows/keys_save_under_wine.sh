@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# korvane-keys.exe set saves safely under Wine: a file the game holds open is
+# written in place after a copy under a free name (a player's own .bak, and
+# the copy of an earlier save, kept), a symlink stays a link, a hard-linked
+# file changes for all its names, a read-only file is refused with its
+# attribute left as it is, a folder and a FIFO are refused at once, two
+# writers at once never lose a change, and an ordinary user saves their own
+# file but not another user's.
+# usage: keys_save_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
+. "$(dirname "$0")/keys_wine_test.sh" "$@"
+held_set() { wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini "$@"; }
+
+# Held open, beside a player's own .bak: the copy goes to .bak.1, and the
+# next save in the same game session to .bak.2.
+cp "$sample" Korvaneconfig.ini
+echo "the player's own" >Korvaneconfig.ini.bak
+held_set Clutch=Ctrl >held1.out 2>&1 || fail "held, first save: exit status $?"
+held_set Clutch=Alt >held2.out 2>&1 || fail "held, second save: exit status $?"
+[ "$(code Clutch Korvaneconfig.ini)" = 18 ] || fail "held: the second save is not in the file"
+[ "$(cat Korvaneconfig.ini.bak)" = "the player's own" ] || fail "held: the player's .bak was overwritten"
+cmp -s Korvaneconfig.ini.bak.1 "$sample" || fail "held: .bak.1 is not the file before the first save"
+[ "$(code Clutch Korvaneconfig.ini.bak.2)" = 17 ] || fail "held: .bak.2 is not the file before the second save"
+tr -d '\r\n' <held1.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.1." ||
+  { fail "held: the first copy is not named"; cat held1.out >&2; }
+tr -d '\r\n' <held2.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.2." ||
+  { fail "held: the second copy is not named"; cat held2.out >&2; }
+[ "$(ls -A | grep -vc '\.out$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
+rm -f Korvaneconfig.ini*
+
+# A symlinked key file (Wine follows a Unix link): the link stays a link and
+# the file it names changes. A hard-linked one: written in place for every
+# name, after a copy.
+mkdir real
+cp "$sample" real/Korvaneconfig.ini
+ln -s real/Korvaneconfig.ini Korvaneconfig.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >link.out 2>&1 || fail "a symlinked file: exit status $?"
+[ -L Korvaneconfig.ini ] || fail "a symlinked file: the link was replaced by a file"
+[ "$(code Clutch real/Korvaneconfig.ini)" = 17 ] || fail "a symlinked file: the file it names is unchanged"
+[ "$(ls -A real)" = Korvaneconfig.ini ] || fail "a symlinked file: left $(ls -A real | tr '\n' ' ')"
+rm -rf real Korvaneconfig.ini
+cp "$sample" Korvaneconfig.ini
+ln Korvaneconfig.ini other.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Alt >hard.out 2>&1 || fail "a hard-linked file: exit status $?"
+[ "$(code Clutch other.ini)" = 18 ] || fail "a hard-linked file: its other name has the old keys"
+cmp -s Korvaneconfig.ini.bak "$sample" || fail "a hard-linked file: no copy of the old file"
+tr -d '\r\n' <hard.out | grep -qF "written in place for all of them,the old one kept as Korvaneconfig.ini.bak." ||
+  { fail "a hard-linked file: the copy is not named"; cat hard.out >&2; }
+rm -f Korvaneconfig.ini* other.ini
+
+# refused NAME REASON FILE: exit 1 with REASON, the file as it was.
+refused() {
+  [ -f "$3" ] && cp "$3" copy
+  timeout 60 wine "$keys" set "$3" Clutch=Ctrl >refused.out 2>&1
+  local got=$?
+  [ "$got" -eq 1 ] || fail "$1: exit status $got"
+  grep -qF "$2" refused.out || { fail "$1: no '$2'"; cat refused.out >&2; }
+  [ -f "$3" ] && { cmp -s "$3" copy || fail "$1: the file changed"; }
+  rm -f copy
+}
+# Read-only (Wine shows a file without write bits as read-only): never cleared.
+cp "$sample" Korvaneconfig.ini
+chmod 444 Korvaneconfig.ini
+refused "a read-only file" "it is read-only: clear Read-only in its Properties" Korvaneconfig.ini
+[ "$(stat -c %a Korvaneconfig.ini)" = 444 ] || fail "a read-only file: its attribute was cleared"
+rm -f Korvaneconfig.ini
+mkdir folder.ini
+refused "a folder" "it is a folder, not a file" folder.ini
+mkfifo fifo.ini
+refused "a FIFO" "it is not a regular file" fifo.ini
+timeout 60 wine "$keys" fifo.ini >doctor.out 2>&1
+grep -qF "cannot read key file 'fifo.ini': it is not a regular file" doctor.out ||
+  { fail "the doctor on a FIFO: not refused"; cat doctor.out >&2; }
+
+# Two writers at once: each one that says it saved has its change in the file.
+for round in 1 2 3 4 5; do
+  cp "$sample" Korvaneconfig.ini
+  wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >a.out 2>&1 &
+  a=$!
+  wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "round $round: the clutch's save was lost"
+  wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
+  [ -z "$(ls -A | grep -v '\.out$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
+    fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
+done
+
+# As an ordinary user (CI runs as root, whom Wine lets write anything), with
+# a Wine prefix of that user's own, made on first use: their own file in
+# their own folder is saved; another user's file is refused, untouched.
+if [ "$(id -u)" -eq 0 ]; then
+  user_prefix=$(dirname "$WINEPREFIX")/prefix-nobody
+  as_user() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      env HOME="$user_prefix.home" WINEPREFIX="$user_prefix" "$@"
+  }
+  if [ ! -f "$user_prefix/system.reg" ]; then
+    (
+      flock 9
+      if [ ! -f "$user_prefix/system.reg" ]; then
+        mkdir -p "$user_prefix" "$user_prefix.home"
+        chown nobody:nogroup "$user_prefix" "$user_prefix.home"
+        as_user timeout 600 wineboot --init </dev/null >/dev/null 2>&1
+        as_user timeout 600 wineserver --wait
+      fi
+    ) 9>"$user_prefix.lock"
+  fi
+  mkdir -p theirs others
+  cp "$sample" theirs/Korvaneconfig.ini
+  cp "$sample" others/Korvaneconfig.ini
+  chown -R nobody:nogroup theirs
+  as_user wine "$keys" set theirs/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1 ||
+    { fail "an ordinary user's own file: exit status $?"; cat user.out >&2; }
+  [ "$(code Clutch theirs/Korvaneconfig.ini)" = 17 ] || fail "an ordinary user's own file: not saved"
+  [ "$(stat -c %U theirs/Korvaneconfig.ini)" = nobody ] || fail "an ordinary user's own file: not theirs now"
+  as_user wine "$keys" set others/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1
+  got=$?
+  [ "$got" -eq 1 ] || fail "another user's file: exit status $got"
+  grep -qF "Access denied: you may not" user.out || { fail "another user's file: not refused"; cat user.out >&2; }
+  cmp -s others/Korvaneconfig.ini "$sample" || fail "another user's file: changed"
+  [ "$(ls -A others)" = Korvaneconfig.ini ] || fail "another user's file: left $(ls -A others)"
+fi
+
+finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers, users"

@@ -1,0 +1,16 @@
+// What a path names, found without opening it, so that a FIFO or a device is
+// refused at once instead of being waited on, read or replaced.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+enum class FileKind { Missing, Regular, Folder, Other, Unknown };
+
+// Links followed. Unknown, with the system's reason in `reason`, when the
+// path cannot be looked at (a missing folder on the way, no access).
+FileKind fileKind(const std::filesystem::path &path, std::string &reason);
+
+// Why a file of this kind is refused, for the messages of the tools:
+// "it is a folder, not a file" and the like. Empty for a regular file.
+std::string notAFileReason(FileKind kind);

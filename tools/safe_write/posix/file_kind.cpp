@@ -1,0 +1,17 @@
+#include "tools/safe_write/file_kind.h"
+
+#include "tools/exit_status/exit_status.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return FileKind::Missing;
+        reason = systemReason(errno);
+        return FileKind::Unknown;
+    }
+    if (S_ISREG(status.st_mode)) return FileKind::Regular;
+    return S_ISDIR(status.st_mode) ? FileKind::Folder : FileKind::Other;
+}

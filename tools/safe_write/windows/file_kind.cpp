@@ -1,0 +1,35 @@
+#include "tools/safe_write/file_kind.h"
+
+#include "tools/exit_status/system_message.h"
+
+#include <windows.h>
+
+namespace {
+
+// A device (CON, NUL, COM1) or a pipe opens, but not as a file on a disk.
+// Opened without access rights, so that nothing waits for a writer.
+bool opensAsNoFile(const std::filesystem::path &path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type != FILE_TYPE_DISK;
+}
+
+} // namespace
+
+FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return FileKind::Missing;
+        // Wine has no attributes for a FIFO, which then opens as a pipe.
+        if (opensAsNoFile(path)) return FileKind::Other;
+        reason = systemMessage(code);
+        return FileKind::Unknown;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+    return opensAsNoFile(path) ? FileKind::Other : FileKind::Regular;
+}
