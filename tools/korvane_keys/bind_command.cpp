@@ -8,18 +8,24 @@
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/set_command.h"
 
+#include <cerrno>
+#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-// The current binding, as the reader gives it; none for a file not there yet.
-KeyBindings currentBindings(const StoredKeyFile &file) {
-    std::istringstream in(file.content);
-    KeyBindings bindings;
-    readKeyBindings(in, bindings);
-    return bindings;
+// The bindings now, as the reader gives them from the file on disk; none
+// for a file not there yet. False, with the system's reason, when it cannot
+// be read.
+bool currentBindings(const StoredKeyFile &file, KeyBindings &bindings, std::string &error) {
+    if (!file.exists) return true;
+    errno = 0;
+    std::ifstream in(file.path, std::ios::in | std::ios::binary);
+    if (in.is_open()) readKeyBindings(in, bindings);
+    if (in.is_open() && !in.bad()) return true;
+    error = systemReason(errno);
+    return false;
 }
 
 // A key as the player knows it: "Shift, code 16".
@@ -71,10 +77,12 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     StoredKeyFile file;
     std::string error;
-    if (!loadKeyFileForEdit(path, file, error))
+    if (!openKeyFileForEdit(path, file, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
-    const KeyBindings before = currentBindings(file);
+    KeyBindings before;
+    if (!currentBindings(file, before, error))
+        return reportUnusableFile(program, "read key file", path, error);
     std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
               << ".\n"
               << presses.how() << ".\n";
