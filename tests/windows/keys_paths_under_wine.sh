@@ -13,7 +13,7 @@ for folder in Игра 游戏; do
   grep -q "^OK" "$folder.doctor" || { fail "$folder: the doctor did not read the file"; cat "$folder.doctor" >&2; }
   wine "$keys" set "$folder/Korvaneconfig.ini" Clutch=Ctrl >"$folder.set" 2>&1 || fail "$folder: set: exit status $?"
   [ "$(code Clutch "$folder/Korvaneconfig.ini")" = 17 ] || { fail "$folder: set did not edit the file"; cat "$folder.set" >&2; }
-  grep -qF "Changed $folder/Korvaneconfig.ini:" "$folder.set" || fail "$folder: set does not name the file as given"
+  grep -qF "Changed $folder\\Korvaneconfig.ini:" "$folder.set" || fail "$folder: set does not name the file as given"
   wine "$keys" set "$folder/new.ini" FirstGear=F1 >/dev/null 2>&1 || fail "$folder: set on a new file: exit status $?"
   [ "$(code FirstGear "$folder/new.ini")" = 112 ] || fail "$folder: set did not make the new file"
   # Held open by a program given the name in UTF-16, as the game holds its file.
