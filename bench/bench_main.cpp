@@ -3,11 +3,13 @@
 //     it makes counted (any allocation in a steady-state pass is an error);
 //   - loading a 64 MiB key file of ordinary lines, against reading the same
 //     bytes with no parsing at all;
-//   - the peak memory of loading a 1 GiB key file of one line.
+//   - the peak memory of loading a 1 GiB key file of one line, and of the
+//     key file doctor's report of a tiny file and of the 64 MiB one.
 // Run with: bash scripts/bench.sh
 #include "bench/allocation_counter.h"
 #include "bench/answering_host.h"
 #include "config/key_file.h"
+#include "tools/keys_doctor/key_file_doctor.h"
 #include "transmission/gearbox.h"
 #include "transmission/transmission_tick.h"
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -123,19 +126,36 @@ struct RecordingReporter : benchmark::ConsoleReporter {
     }
 };
 
-// Peak resident memory, in KiB, of a child process that loads `file`.
-long peakMemoryOfLoading(const fs::path &file) {
+// Peak resident memory, in KiB, of a child process that does `work`; -1
+// when the child fails.
+long peakMemoryOf(const std::function<bool()> &work) {
     const pid_t child = fork();
-    if (child == 0) {
-        KeyBindings bindings;
-        _exit(readKeyFile(file.c_str(), bindings) && bindings.Clutch == 49 ? 0 : 1);
-    }
+    if (child == 0) _exit(work() ? 0 : 1);
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss;
+}
+
+long peakMemoryOfLoading(const fs::path &file) {
+    return peakMemoryOf([&file] {
+        KeyBindings bindings;
+        return readKeyFile(file.c_str(), bindings) && bindings.Clutch == 49;
+    });
+}
+
+// The key file doctor's report of `file`, written nowhere: its memory stays
+// bounded however long the file or its lines.
+long peakMemoryOfExplaining(const fs::path &file) {
+    return peakMemoryOf([&file] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostream nowhere(nullptr);
+        KeyFileVerdict verdict;
+        std::string error;
+        return explainKeyFile(in, nowhere, "", verdict, error);
+    });
 }
 
 void writeGibibyteLine(const fs::path &file) {
@@ -204,7 +224,6 @@ int main(int argc, char **argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    fs::remove(ordinary);
 
     const auto &rates = reporter.bytesPerSecond;
     const auto load = rates.find("key_file/load_64MiB"),
@@ -218,14 +237,20 @@ int main(int argc, char **argv) {
     std::ofstream(tiny, std::ios::binary) << "Clutch=49";
     writeGibibyteLine(huge);
     const long tinyPeak = peakMemoryOfLoading(tiny), hugePeak = peakMemoryOfLoading(huge);
+    const long tinyExplained = peakMemoryOfExplaining(tiny);
+    const long explainedPeak = peakMemoryOfExplaining(ordinary);
     fs::remove(huge);
-    if (tinyPeak < 0 || hugePeak < 0) {
+    fs::remove(ordinary);
+    if (tinyPeak < 0 || hugePeak < 0 || explainedPeak < 0 || tinyExplained < 0) {
         std::fprintf(stderr, "bench: a key file load in the child process failed\n");
         return 1;
     }
     std::printf("peak memory of a load: %ld KiB for a 9-byte key file, %ld KiB for a 1 GiB "
                 "one-line key file\n",
                 tinyPeak, hugePeak);
+    std::printf("peak memory of the doctor's report: %ld KiB for a 9-byte key file, %ld KiB for "
+                "the 64 MiB file of ordinary key lines\n",
+                tinyExplained, explainedPeak);
 
     if (allocatingPassFound) {
         std::fprintf(stderr, "bench: a steady-state pass allocated on the heap\n");

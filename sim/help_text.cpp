@@ -1,8 +1,10 @@
 #include "sim/help_text.h"
 
 #include "sim/scenario_fields.h"
+#include "transmission/gearbox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -77,7 +79,7 @@ constexpr char runAfterFields[] =
     "\n"
     "Frames and waits: each frame resumes the plugin's script once, and the\n"
     "script runs until its next scriptWait. A pass of the plugin ends with\n"
-    "scriptWait 0, but a gear selection waits 75 ms in the middle of the pass, so\n"
+    "scriptWait 0, but a gear selection waits {wait} ms in the middle of the pass, so\n"
     "each scriptWait uses up one frame line: the line after a gear selection is\n"
     "the rest of that same pass (the stall rules, asked against that line's\n"
     "world), and the next pass begins on the line after it.\n"
@@ -87,13 +89,13 @@ constexpr char runAfterFields[] =
     "  frame N                         frame N begins (from 1)\n"
     "  entitySpeed 7 -> 11             a game operation, its arguments, and\n"
     "                                  after -> what the world answered\n"
-    "  setEntityMaxSpeed 7 12          an operation that answers nothing\n"
+    "  setEntityMaxSpeed 7 {cap1}      an operation that answers nothing\n"
     "  addSubtitleText \"Gear: 1\"       subtitles: beginSubtitle, addSubtitleText,\n"
     "                                  endSubtitle with the time shown in ms\n"
     "  GetAsyncKeyState 16 -> 0x8000   a key poll: 0x8000 down, 0x0001 tapped,\n"
     "                                  0x0000 up\n"
     "  GetTickCount -> 100032          a clock read, in ms\n"
-    "  scriptWait 75                   a wait, in ms: the frame ends here\n"
+    "  scriptWait {wait}               a wait, in ms: the frame ends here\n"
     "  native 0x... 0x... -> ?         an operation the simulator does not know\n"
     "Numbers are decimal, speeds as C's %g; an argument whose upper 32 bits are\n"
     "set shows as 0x and 16 hex digits.\n"
@@ -112,13 +114,13 @@ constexpr char summaryHelp[] =
     "                            folded into one line, with their count\n"
     "  \"Gear: 1\"                 a subtitle, as the player reads it (the game's\n"
     "                            colour markers such as ~g~ left out)\n"
-    "  cap 12 m/s                the vehicle's top speed capped (setEntityMaxSpeed);\n"
+    "  cap {cap1} m/s            the vehicle's top speed capped (setEntityMaxSpeed);\n"
     "                            cap 9999 m/s is no cap\n"
     "  engine off                the engine switched off (setVehicleEngineOn 0):\n"
     "                            a stall; engine on, switched on\n"
     "  engine off x2             the same action twice in a row in the frame (here\n"
     "                            both stall rules fired); x3 three times, and so on\n"
-    "  waits 75 ms               a scriptWait longer than 0 broke the pass off\n"
+    "  waits {wait} ms           a scriptWait longer than 0 broke the pass off\n"
     "  calls unknown game operation 0x...\n"
     "                            an operation the simulator does not know\n"
     "  nothing visible           the frame showed and set nothing\n"
@@ -145,13 +147,39 @@ std::string fieldHelp(const ScenarioField &field) {
     return wrapped(head, text);
 }
 
+// `text` with {cap1} and {wait} replaced by first gear's cap and the wait
+// after a gear selection, from the gearbox's own table, so that the help
+// never falls behind it. A line keeps its columns: the run of spaces after a
+// figure takes up the difference in length.
+std::string withGearboxFigures(std::string text) {
+    char cap[32];
+    std::snprintf(cap, sizeof cap, "%g", static_cast<double>(gearLimits[0].speedCap));
+    const std::pair<std::string, std::string> figures[] = {
+        {"{cap1}", cap}, {"{wait}", std::to_string(gearSelectionWait)}};
+    for (const auto &[token, figure] : figures) {
+        for (std::size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at)) {
+            text.replace(at, token.size(), figure);
+            at += figure.size();
+            const std::size_t lineEnd = text.find('\n', at);
+            const std::size_t gap = text.find("  ", at);
+            if (gap >= lineEnd) continue;
+            if (figure.size() < token.size()) text.insert(gap, token.size() - figure.size(), ' ');
+            const std::size_t spaces = text.find_first_not_of(' ', gap) - gap;
+            if (figure.size() > token.size())
+                text.erase(gap, std::min(figure.size() - token.size(), spaces - 1));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 const char *simRunHelp() {
     static const std::string help = [] {
         std::string text = runIntro;
         for (std::size_t i = 0; i < scenarioFieldCount; ++i) text += fieldHelp(scenarioFields[i]);
-        return text + runAfterFields + summaryHelp;
+        return text + withGearboxFigures(std::string(runAfterFields) + summaryHelp);
     }();
     return help.c_str();
 }

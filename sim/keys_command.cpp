@@ -1,6 +1,8 @@
 #include "config/key_file.h"
 #include "sim/commands.h"
+#include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/safe_write/file_kind.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,10 +11,17 @@
 
 // The plugin's own reader on each file, opened as the plugin opens it. A file
 // that cannot be opened or read (a folder) is reported, never shown as seven
-// unbound keys.
+// unbound keys. A FIFO or a device is refused before it is opened, so that
+// nothing waits on it.
 int printKeyBindings(const std::vector<std::string> &files) {
     int status = exitDone;
     for (const std::string &path : files) {
+        std::string reason;
+        if (fileKind(std::filesystem::u8path(path), reason) == FileKind::Other) {
+            status = reportUnusableFile("korvane-sim", "open key file", path,
+                                        notAFileReason(FileKind::Other));
+            continue;
+        }
         errno = 0;
         std::ifstream file(std::filesystem::u8path(path), keyFileMode);
         if (!file.is_open()) {
@@ -25,7 +34,7 @@ int printKeyBindings(const std::vector<std::string> &files) {
             status = reportUnusableFile("korvane-sim", "read key file", path, systemReason(errno));
             continue;
         }
-        if (files.size() > 1) std::printf("== %s\n", path.c_str());
+        if (files.size() > 1) std::printf("== %s\n", escapedText(path).c_str());
         for (const KeyDefinition &key : keyNames)
             std::printf("%s=%d\n", key.name, bindings.*key.field);
     }

@@ -28,6 +28,12 @@ for doctor in "$sim keys --explain" "$keys"; do
   rm "$work/fifo.ini"
   mistake "$doctor: an unknown option" "unknown option '--fix'" -- "$@" --fix "$sample"
 done
+# Plain keys reads with the plugin's reader, but a FIFO is refused at once
+# there too, never waited on (the timeout only tells a hang).
+mkfifo "$work/fifo.ini"
+check "$sim keys: a FIFO" 1 ": cannot open key file '$work/fifo.ini': it is not a regular file" -- \
+  timeout 20 "$sim" keys "$work/fifo.ini"
+rm "$work/fifo.ini"
 # A file name reaches the terminal escaped: its control bytes and the bytes
 # that are not UTF-8 as \xNN, its UTF-8 (a Cyrillic folder) as it is.
 strange=$(printf '%s/x\033[2J\xff/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0.ini' "$work")
@@ -59,11 +65,16 @@ check "korvane-keys --all" 1 "" -- "$keys" --all "$example"
 # A key file of another name is never read by the plugin.
 cp "$sample" "$work/Korvaneconfig.ini.txt"
 check "a misnamed sample" 1 "" -- "$keys" "$work/Korvaneconfig.ini.txt"
-grep -q "^warning: The plugin reads only Korvaneconfig.ini" "$work/out" || fail "a misnamed sample: no word of its name"
-# No line wider than 100 columns, whatever the file.
+grep -q "^warning: the plugin never reads Korvaneconfig.ini.txt: it reads only" "$work/out" ||
+  fail "a misnamed sample: no word of its name"
+# Asked for Korvaneconfig.ini where only the .txt that Explorer hides is.
+mkdir "$work/misnamed" && cp "$sample" "$work/misnamed/Korvaneconfig.ini.txt"
+check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig.ini.txt is there, which the plugin never reads: rename it to Korvaneconfig.ini" -- \
+  "$keys" "$work/misnamed/Korvaneconfig.ini"
+# Piped, the report fits 80 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
-[ "$(awk 'length > 100' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 100 columns"
+[ "$(awk 'length > 80' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
 mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.

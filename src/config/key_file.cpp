@@ -109,8 +109,10 @@ void reportLine(const KeyFileScan &scan, const NumberScan &number, LineEnd lineE
     scan.observer(scan.observerContext, report);
 }
 
-// Ends the current line at the newest byte, whose kind `lineEnd` says, and
-// starts the next after it (`size` bytes of line end).
+// Ends the current line at the byte being read (an LF, a 0x1A byte, or the
+// end of the file): applies it, reports it, and starts the next line after
+// the line end's `size` bytes. The CR of a CR LF, already taken as a byte of
+// the line, is the line end's first byte.
 void endLine(KeyFileScan &scan, KeyBindings &bindings, LineEnd lineEnd, std::uint64_t size) {
     const NumberScan &number = scan.sawEquals ? scan.afterEquals : scan.fromLineStart;
     if (!scan.pastEnd && scan.bindingIndex < keyNameCount) {
@@ -147,7 +149,7 @@ void scanLineByte(KeyFileScan &scan, char byte) {
 }
 
 bool lastByteIsCr(const KeyFileScan &scan) {
-    return scan.tail.count > 0 && scan.tail.bytes[scan.tail.newest] == LineTail::Byte{'\r'};
+    return scan.tail.count > 0 && tailByte(scan.tail, 0) == '\r';
 }
 
 } // namespace
@@ -157,8 +159,8 @@ void scanKeyFileBytes(KeyFileScan &scan, KeyBindings &bindings, const char *byte
     for (std::size_t i = 0; i < count && !keyFileDone(scan); ++i) {
         const char byte = bytes[i];
         if (byte == '\n') {
-            endLine(scan, bindings, lastByteIsCr(scan) ? LineEnd::CrLf : LineEnd::Lf,
-                    lastByteIsCr(scan) ? 2 : 1);
+            const bool crLf = lastByteIsCr(scan);
+            endLine(scan, bindings, crLf ? LineEnd::CrLf : LineEnd::Lf, crLf ? 2 : 1);
         } else if (byte == '\x1a' && !scan.pastEnd) {
             endLine(scan, bindings, LineEnd::CtrlZ, 1);
         } else {

@@ -59,6 +59,13 @@ struct LineTail {
 };
 
 void addTailByte(LineTail &tail, char byte);
+// The byte `back` places before the newest (0: the newest), for `back` below
+// both LineTail::size and tail.count.
+inline char tailByte(const LineTail &tail, std::size_t back) {
+    const std::size_t at =
+        tail.newest >= back ? tail.newest - back : tail.newest + LineTail::size - back;
+    return static_cast<char>(tail.bytes[at]);
+}
 // Whether the line so far ends with `text` (at most LineTail::size bytes).
 bool tailEndsWith(const LineTail &tail, const char *text, std::size_t length);
 
@@ -95,7 +102,8 @@ enum class LineEnd : std::uint8_t {
 //   it are another report of the same number.
 // - `pastEnd` marks the lines after the first 0x1A byte, which the plugin
 //   never reads. They are reported as the plugin would read them if it did
-//   (names, value, number), but bind nothing. Past it only LFs end lines.
+//   (names, value, number), but bind nothing. Past it a further 0x1A is a
+//   byte like any other: only an LF (or CR LF) ends a line there.
 // - The name that binds, the value text and the number follow the key
 //   file's rules: `bindingIndex` is the first of keyNames found in the
 //   line, every name's first position is in `nameAt`, the value text runs

@@ -1,42 +1,35 @@
-// The doctor's layout: lines wrapped within 100 columns, line numbers in runs.
+// Runs of line numbers: short to read, and bounded however many lines.
 #include "tools/keys_doctor/doctor_text.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <vector>
 
 namespace {
 
-std::size_t widest(const std::string &text) {
-    std::istringstream lines(text);
-    std::size_t most = 0;
-    for (std::string line; std::getline(lines, line);) most = std::max(most, line.size());
-    return most;
-}
-
-TEST(DoctorText, WrapsWithinTheWidth) {
-    EXPECT_EQ(wrapped("warning: ", "short enough", "  "), "warning: short enough\n");
-    EXPECT_EQ(wrapped("a ", "one two three", "  ", 8), "a one\n  two\n  three\n");
-    EXPECT_EQ(wrapped("", "", ""), "\n");
-    std::string sentence;
-    for (int i = 0; i < 60; ++i) sentence += "word" + std::to_string(i) + " ";
-    const std::string text = wrapped("line 1: ", sentence, "    ");
-    EXPECT_LE(widest(text), outputWidth);
-    EXPECT_EQ(text.rfind("line 1: word0 word1", 0), 0u);
-    EXPECT_NE(text.find("\n    word"), std::string::npos);
-    // A word longer than a line is cut, not left to overflow.
-    const std::string cut = wrapped("x: ", std::string(250, 'a'), "  ");
-    EXPECT_LE(widest(cut), outputWidth);
-    std::size_t letters = 0;
-    for (const char c : cut) letters += c == 'a';
-    EXPECT_EQ(letters, 250u);
+std::string ranges(const std::vector<std::uint64_t> &lines) {
+    LineList list;
+    for (const std::uint64_t line : lines) addLine(list, line);
+    return linesText(list);
 }
 
 TEST(DoctorText, WritesRunsOfLines) {
-    EXPECT_EQ(lineRanges({}), "");
-    EXPECT_EQ(lineRanges({7}), "7");
-    EXPECT_EQ(lineRanges({1, 3, 4, 5, 23}), "1, 3-5, 23");
-    EXPECT_EQ(lineRanges({1, 2, 8, 9}), "1-2, 8-9");
+    EXPECT_EQ(ranges({7}), "line 7");
+    EXPECT_EQ(ranges({7, 7}), "line 7"); // the same line twice is one line
+    EXPECT_EQ(ranges({1, 3, 4, 5, 23}), "lines 1, 3-5, 23");
+    EXPECT_EQ(ranges({1, 2, 8, 9}), "lines 1-2, 8-9");
+}
+
+// Past the runs it keeps, only a count: a file of alternate mistaken lines
+// takes no more memory than one of a few.
+TEST(DoctorText, KeepsABoundedNumberOfRuns) {
+    std::vector<std::uint64_t> odd;
+    for (std::uint64_t line = 1; line <= 1001; line += 2) odd.push_back(line);
+    EXPECT_EQ(ranges(odd), "lines 1, 3, 5, 7, 9, 11, 13, 15 and 493 more");
+    LineList list;
+    for (const std::uint64_t line : odd) addLine(list, line);
+    EXPECT_EQ(list.count, odd.size());
+    EXPECT_EQ(list.runCount, LineList::maxRuns);
 }
 
 } // namespace

@@ -49,11 +49,31 @@ TEST(KeyFileSearch, AdvisesOnAMisnamedFile) {
     EXPECT_TRUE(isKeyFileName("korvaneconfig.INI"));
     EXPECT_FALSE(isKeyFileName("Korvaneconfig.ini.txt"));
     const std::string advice = misnamedAdvice("Korvaneconfig.ini.txt");
-    EXPECT_NE(advice.find("rename it to Korvaneconfig.ini"), std::string::npos);
+    EXPECT_NE(advice.find("Rename it to Korvaneconfig.ini"), std::string::npos);
     EXPECT_NE(advice.find("File name extensions"), std::string::npos);
     EXPECT_NE(advice.find("folder of the game's executable"), std::string::npos);
     EXPECT_EQ(fileNameOf("C:\\Games\\Korvaneconfig.ini.txt"), "Korvaneconfig.ini.txt");
     EXPECT_EQ(fileNameOf("/tmp/keys/Korvaneconfig (2).ini"), "Korvaneconfig (2).ini");
+}
+
+// korvane-keys Korvaneconfig.ini, where Explorer saved Korvaneconfig.ini.txt:
+// the missing file's message names the near miss beside it.
+TEST(KeyFileSearch, NamesTheNearMissBesideAMissingFile) {
+    const Folder folder("korvane-search-missing");
+    const std::string missing = (folder.path / "Korvaneconfig.ini").string();
+    EXPECT_EQ(misnamedNeighbourNote(missing), "");
+    folder.add("Korvaneconfig.ini.txt");
+    EXPECT_EQ(misnamedNeighbourNote(missing),
+              ", but Korvaneconfig.ini.txt is there, which the plugin never reads: rename it to "
+              "Korvaneconfig.ini (Explorer hides the end of known file names; to see it: View, "
+              "Show, File name extensions)");
+    folder.add("korvaneconfig (2).ini");
+    EXPECT_NE(misnamedNeighbourNote(missing).find(
+                  "but Korvaneconfig.ini.txt and korvaneconfig (2).ini are there"),
+              std::string::npos)
+        << misnamedNeighbourNote(missing);
+    // Only a key file's own name has near misses.
+    EXPECT_EQ(misnamedNeighbourNote((folder.path / "keys.ini").string()), "");
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // the warnings name what a player must fix, and the verdict gives the status.
 #include "config/key_file.h"
 #include "key_file_reading.h"
+#include "tools/console/console_text.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/shell_quote.h"
 #include "tools/keys_doctor/virtual_keys.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,11 @@ struct Explained {
     int status = -1;
 };
 
-// The doctor's output, each line's explanation and each warning joined with
-// the lines it wraps onto. Every line shown unless `folded`.
-Explained explain(const std::string &content, bool folded = false,
-                  const std::string &fileName = "") {
+// The doctor's output, each line's explanation and each
+// warning joined with the lines it wraps onto; no line wider than
+// `columns`. Every line shown unless `folded`.
+Explained explain(const std::string &content, bool folded = false, const std::string &path = "",
+                  std::size_t columns = 80) {
     std::istringstream in(content);
     std::ostringstream out;
     KeyFileVerdict verdict;
@@ -34,14 +37,15 @@ Explained explain(const std::string &content, bool folded = false,
     Explained result;
     DoctorOptions options;
     options.all = !folded;
-    options.fileName = fileName;
+    options.path = path;
+    options.columns = columns;
     EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error, options)) << error;
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);
     std::string *last = nullptr;
     for (std::string line; std::getline(text, line);) {
-        EXPECT_LE(line.size(), 100u) << line;
+        EXPECT_LE(textColumns(line), options.columns) << line;
         if (last != nullptr && line.rfind("  ", 0) == 0) {
             const std::size_t words = line.find_first_not_of(' ');
             // The explanation below its line, or a wrapped line's words.
@@ -145,171 +149,219 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     }
 }
 
-// Whether one of the warnings holds every one of `parts`.
-bool warnsOf(const Explained &explained, const std::vector<std::string> &parts) {
-    for (const std::string &warning : explained.warnings) {
-        bool all = true;
-        for (const std::string &part : parts) all = all && contains(warning, part);
-        if (all) return true;
-    }
-    return false;
-}
-
 const char *const goodKeys =
     "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
+const char *const gears = "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
 
-TEST(KeysDoctor, WarnsOfWhatAPlayerMustFix) {
+// The findings as "Mistake@lines[keys]", in the order the report says them.
+std::string describe(const Findings &findings) {
+    static const char *const mistakes[] = {
+        "MisnamedFile", "Utf16",           "CommentSetsKey", "ZeroFromHex",     "NameInsideWord",
+        "SeveralNames", "MouseButtonCode", "KeyNameForCode", "ValueCutByCtrlZ", "NamesPastCtrlZ",
+        "EmptyFile",    "NoKeyName",       "Unbound",        "NotAKeyCode",     "AccelerateKey",
+        "SwitchKey",    "SharedCode",
+    };
+    std::string text;
+    for (const Finding &finding : findings) {
+        text += std::string(text.empty() ? "" : " ") + mistakes[static_cast<int>(finding.mistake)];
+        if (finding.lines.count > 0) text += "@" + lineRanges(finding.lines);
+        std::string keys;
+        for (std::size_t i = 0; i < keyNameCount; ++i)
+            if (finding.keys[i].concerned)
+                keys += (keys.empty() ? "" : ",") + std::string(keyNames[i].name);
+        if (!keys.empty()) text += "[" + keys + "]";
+    }
+    return text;
+}
+
+std::string findingsOf(const std::string &content, const std::string &path) {
+    std::istringstream in(content);
+    DoctorOptions options;
+    options.path = path;
+    Findings findings;
+    std::string error;
+    EXPECT_TRUE(findKeyFileMistakes(in, options, findings, error)) << error;
+    return describe(findings);
+}
+
+// Every mistake the doctor knows, and the odd lines that are no mistake:
+// the file's bytes and name, and what it finds, in the order it says them
+// (the file, then the lines in their order, then the bindings).
+TEST(KeysDoctor, FindsThePlayersMistakes) {
+    const std::string good = goodKeys;
     const struct {
         const char *name;
         std::string file;
-        std::vector<std::string> warning; // all in one warning; empty: no warning at all
+        const char *path;
+        const char *found;
     } cases[] = {
-        {"good", goodKeys, {}},
+        {"good", good, "Korvaneconfig.ini", ""},
         {"good, CR LF",
-         "Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n",
+         "Clutch=16\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n", "", ""},
+        {"the right name in any case", good, "Games/korvaneconfig.INI", ""},
+        {"unused keys set oddly", good + "UpShift=300\nDownShift=0x10\n", "", ""},
+        {"a hex value overridden", good + "ThirdGear=0x33\nThirdGear=51\n", "", ""},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + good, "", ""},
+        {"a name in the wrong case, in a note", good + "; hold the clutch\nclutch=17\n", "", ""},
+        {"Explorer's hidden .txt", good, "Korvaneconfig.ini.txt", "MisnamedFile"},
+        {"a copy's name", good, "C:\\Games\\Korvaneconfig (2).ini", "MisnamedFile"},
+        {"UTF-16, said alone",
+         std::string("\xFF\xFE"
+                     "C\0l\0u\0t\0c\0h\0=\0"
+                     "1\0"
+                     "6\0\n\0",
+                     22),
+         "", "Utf16"},
+        {"UTF-16 without a byte-order mark",
+         std::string("C\0l\0u\0t\0c\0h\0=\0"
+                     "1\0"
+                     "6\0\n\0",
+                     20),
+         "", "Utf16"},
+        {"empty", "", "", "EmptyFile"},
+        {"no key line", "[Keys]\n; hold the clutch\nclutch=16\n", "", "NoKeyName"},
+        {"clutch unbound", gears, "", "Unbound[Clutch]"},
+        {"two gears unbound", "Clutch=16\nFirstGear=49\nSecondGear=50\n", "",
+         "Unbound[ThirdGear,FourthGear]"},
+        {"two gears on one code", good + "ThirdGear=49\n", "", "SharedCode[ThirdGear]"},
+        {"clutch on a gear's code", good + "Clutch=50\n", "", "SharedCode[SecondGear]"},
+        {"three keys on one code",
+         "Clutch=16\nFirstGear=49\nSecondGear=49\nThirdGear=49\nFourthGear=52\n", "",
+         "SharedCode[SecondGear,ThirdGear]"},
+        {"clutch on W", good + "Clutch=87\n", "", "AccelerateKey[Clutch]"},
+        {"a gear on the Right arrow", good + "SecondGear=39\n", "", "SwitchKey[SecondGear]"},
+        {"codes no key has", good + "FourthGear=300\nClutch=-16\n", "",
+         "NotAKeyCode[Clutch,FourthGear]"},
+        {"hexadecimal", good + "ThirdGear=0x33\n", "",
+         "ZeroFromHex@6[ThirdGear] Unbound[ThirdGear]"},
+        {"a note that binds", good + "; FirstGear=48 was the old one\n", "",
+         "CommentSetsKey@6[FirstGear]"},
+        {"digits for the digit keys",
+         "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=4\n", "",
+         "MouseButtonCode@2-5[FirstGear,SecondGear,ThirdGear,FourthGear]"},
+        {"scan codes", "Clutch=42\nFirstGear=2\nSecondGear=3\nThirdGear=4\nFourthGear=5\n", "",
+         "MouseButtonCode@2-5[FirstGear,SecondGear,ThirdGear,FourthGear]"},
+        {"a value a 0x1A cut",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=5\x1a"
+         "2\n",
+         "", "ValueCutByCtrlZ@5[FourthGear]"},
+        {"lines past a 0x1A", "\x1a\n" + good, "",
+         "NamesPastCtrlZ@2-6[Clutch,FirstGear,SecondGear,ThirdGear,FourthGear] NoKeyName"},
+        {"the rest of a line a 0x1A cut",
+         "Clutch=16\x1a"
+         "FirstGear=49\n"
+         "SecondGear=50\n",
+         "",
+         "ValueCutByCtrlZ@1[Clutch] NamesPastCtrlZ@1-2[FirstGear,SecondGear] "
+         "Unbound[FirstGear,SecondGear,ThirdGear,FourthGear]"},
+        {"AutoClutch", "AutoClutch=0\n" + std::string(gears), "",
+         "NameInsideWord@1[Clutch] Unbound[Clutch]"},
+        {"NoClutch", "NoClutch=1\n" + std::string(gears), "",
+         "NameInsideWord@1[Clutch] MouseButtonCode@1[Clutch]"},
+        {"ClutchKey", "ClutchKey=16\n" + std::string(gears), "", "NameInsideWord@1[Clutch]"},
+        {"two names",
+         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52 ; not FirstGear\n",
+         "", "SeveralNames@5[FirstGear] Unbound[FourthGear]"},
+        {"a key's name", "Clutch = Shift\n" + std::string(gears), "",
+         "KeyNameForCode@1[Clutch] Unbound[Clutch]"},
+        {"a key's name after a good line", good + "FourthGear=F4\n", "",
+         "KeyNameForCode@6[FourthGear]"},
+        {"keys' names on two lines",
+         "Clutch=VK_SHIFT ; the "
+         "clutch\nFirstGear=NUMPAD1\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
+         "", "KeyNameForCode@1-2[Clutch,FirstGear] Unbound[Clutch,FirstGear]"},
+        {"a key's name that is overridden later", "Clutch=Shift\n" + good, "", ""},
+        {"lines said in their order, then the bindings",
+         "SecondGear=50\nThirdGear=1\nFourthGear=52\nAutoClutch=16\nClutch=Q\nSecondGear=0x32\n",
+         "",
+         "MouseButtonCode@2[ThirdGear] NameInsideWord@4[Clutch] KeyNameForCode@5[Clutch] "
+         "ZeroFromHex@6[SecondGear] Unbound[FirstGear,SecondGear]"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(findingsOf(c.file, c.path), c.found) << c.name;
+}
+
+// What players read: the lines that tried, the two unused keys only when
+// named, one UTF-16 warning with the way out, and the command that mends a
+// mistake, with the path as the shell takes it back.
+TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
+    const struct {
+        const char *name;
+        std::string file;
+        const char *path;
+        std::vector<std::string> said;
+        std::vector<std::string> unsaid;
+    } cases[] = {
+        {"a line that tried",
+         "Clutch = Shift\n" + std::string(gears),
+         "",
+         {"\n  Clutch=0        no key, line 1 tried Shift, a key's name; Shift is 16\n",
+          "Write Clutch=16. To mend it:\n  korvane-keys set Korvaneconfig.ini Clutch=Shift\n"},
          {}},
-        {"clutch unbound",
-         "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
-         {"Clutch is unbound", "no gear can ever be selected"}},
-        {"a gear unbound",
-         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n",
-         {"FourthGear is unbound"}},
-        {"two gears on one code",
-         std::string(goodKeys) + "ThirdGear=49\n",
-         {"FirstGear and ThirdGear are both 49", "third gear can never be selected"}},
-        {"clutch on a gear's code",
-         std::string(goodKeys) + "Clutch=50\n",
-         {"Clutch and SecondGear are both 50", "third gear and fourth gear can never be selected"}},
-        {"clutch on W",
-         std::string(goodKeys) + "Clutch=87\n",
-         {"Clutch is 87 (\"W\")", "accelerate"}},
-        {"gear on the Right arrow",
-         std::string(goodKeys) + "SecondGear=39\n",
-         {"SecondGear is 39 (Right arrow)", "switches the gearbox off and on"}},
-        {"code above 254",
-         std::string(goodKeys) + "FourthGear=300\n",
-         {"FourthGear is 300", "1 to 254"}},
-        {"negative code", std::string(goodKeys) + "Clutch=-16\n", {"Clutch is -16", "1 to 254"}},
-        {"hexadecimal", std::string(goodKeys) + "ThirdGear=0x33\n", {"line 6", "0x33 is 51"}},
-        {"a comment that binds",
-         std::string(goodKeys) + "; FirstGear=48 was the old one\n",
-         {"line 6 looks like a comment", "FirstGear"}},
+        {"a line that tried after one that set",
+         std::string(goodKeys) + "Clutch=\n",
+         "",
+         {"\n  Clutch=16       Shift, from line 1; line 6 tried an empty value\n"},
+         {}},
+        {"the unused keys, unnamed", goodKeys, "", {}, {"UpShift", "DownShift"}},
+        {"the unused keys, named",
+         std::string(goodKeys) + "UpShift=5\n",
+         "",
+         {"\n  UpShift=5       X1 mouse button, from line 6; read but unused\n"},
+         {"DownShift"}},
         {"UTF-16",
          std::string("\xFF\xFE"
                      "C\0l\0u\0t\0c\0h\0=\0"
                      "1\0"
                      "6\0\n\0",
                      22),
-         {"UTF-16"}},
-        {"UTF-16 without a byte-order mark",
-         std::string("C\0l\0u\0t\0c\0h\0=\0"
-                     "1\0"
-                     "6\0\n\0",
-                     20),
-         {"UTF-16"}},
-    };
-    for (const auto &c : cases) {
-        const Explained explained = explain(c.file);
-        if (c.warning.empty()) {
-            EXPECT_TRUE(explained.warnings.empty()) << c.name << "\n" << explained.text;
-            EXPECT_EQ(explained.status, 0) << c.name;
-            continue;
-        }
-        EXPECT_EQ(explained.status, 1) << c.name;
-        EXPECT_TRUE(warnsOf(explained, c.warning)) << c.name << "\n" << explained.text;
-    }
-}
-
-// The mistakes players make, each a warning that names the line and the cure.
-TEST(KeysDoctor, CatchesThePlayersMistakes) {
-    const std::string gears = "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n";
-    const struct {
-        const char *name;
-        std::string file;
-        std::string fileName;
-        std::vector<std::string> warning; // all in one warning
-    } cases[] = {
-        {"Explorer's hidden .txt",
+         "",
+         {"File, Save As, Encoding UTF-8 or ANSI", "Not OK: 1 warning above."},
+         {"unbound"}},
+        {"digits, mended by set",
+         "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=4\n",
+         "Korvaneconfig.ini",
+         {"To mend it:\n  korvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2 ThirdGear=3 "
+          "FourthGear=4\n"},
+         {}},
+        {"a folder with a space, mended by bind",
+         gears,
+         "My Games/Korvaneconfig.ini",
+         {"korvane-keys bind 'My Games/Korvaneconfig.ini'\n"},
+         {}},
+        {"a misnamed file",
          goodKeys,
          "Korvaneconfig.ini.txt",
-         {"reads only Korvaneconfig.ini", "folder of the game's executable",
-          "never reads Korvaneconfig.ini.txt", "File name extensions"}},
-        {"twice .ini", goodKeys, "Korvaneconfig.ini.ini", {"never reads Korvaneconfig.ini.ini"}},
-        {"a copy's name", goodKeys, "Korvaneconfig (2).ini", {"never reads Korvaneconfig (2).ini"}},
-        {"digits for the digit keys",
-         "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\n"
-         "FourthGear=4\n",
-         "",
-         {"line 2: FirstGear is 1, the left mouse button; the 1 key on the top row is 49"}},
-        {"Ctrl+Break",
-         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=3\nFourthGear=52\n",
-         "",
-         {"line 4: ThirdGear is 3, Ctrl+Break; the 3 key on the top row is 51"}},
-        {"scan codes",
-         "Clutch=42\nFirstGear=2\nSecondGear=3\nThirdGear=4\nFourthGear=5\n",
-         "",
-         {"line 2: FirstGear is 2, the right mouse button", "scan code"}},
-        {"a value a 0x1A cut",
-         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n"
-         "FourthGear=5\x1a"
-         "2\n",
-         "",
-         {"line 5", "0x1A byte cuts FourthGear's value to 5", "Delete that byte"}},
-        {"lines past a 0x1A",
-         std::string("\x1a\n") + goodKeys,
-         "",
-         {"lines 2-6 name Clutch, FirstGear, SecondGear, ThirdGear and FourthGear",
-          "never reaches them", "the 0x1A byte on line 1"}},
-        {"AutoClutch",
-         "AutoClutch=0\n" + gears,
-         "",
-         {"line 1 sets Clutch to 0", "inside \"AutoClutch\""}},
-        {"NoClutch", "NoClutch=1\n" + gears, "", {"line 1 sets Clutch to 1", "\"NoClutch\""}},
-        {"ClutchKey", "ClutchKey=16\n" + gears, "", {"line 1 sets Clutch to 16", "\"ClutchKey\""}},
-        {"two names",
-         "Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=51\n"
-         "FourthGear=52 ; not FirstGear\n",
-         "",
-         {"line 5 names FirstGear and FourthGear", "takes only FirstGear", "sets FirstGear to 52"}},
-        {"Shift", "Clutch = Shift\n" + gears, "", {"line 1", "Shift is 16", "Write Clutch=16"}},
-        {"LShift", "Clutch=LShift\n" + gears, "", {"LShift is 160"}},
-        {"VK_SHIFT", "Clutch=VK_SHIFT ; the clutch\n" + gears, "", {"VK_SHIFT is 16"}},
-        {"F4", std::string(goodKeys) + "FourthGear=F4\n", "", {"line 6", "F4 is 115"}},
-        {"Q", "Clutch=Q\n" + gears, "", {"Q is 81"}},
-        {"NUMPAD3",
-         std::string("Clutch=16\nFirstGear=49\nSecondGear=50\nThirdGear=NUMPAD3\n") +
-             "FourthGear=52\n",
-         "",
-         {"NUMPAD3 is 99", "Write ThirdGear=99"}},
+         {"warning: the plugin never reads Korvaneconfig.ini.txt: it reads only Korvaneconfig.ini"},
+         {}},
     };
     for (const auto &c : cases) {
-        const Explained explained = explain(c.file, false, c.fileName);
-        EXPECT_EQ(explained.status, 1) << c.name;
-        EXPECT_TRUE(warnsOf(explained, c.warning)) << c.name << "\n" << explained.text;
+        // So wide that no paragraph wraps.
+        const std::string text = explain(c.file, true, c.path, 1000).text;
+        for (const std::string &part : c.said)
+            EXPECT_TRUE(contains(text, part)) << c.name << ": " << part << "\n" << text;
+        for (const std::string &part : c.unsaid)
+            EXPECT_FALSE(contains(text, part)) << c.name << ": " << part << "\n" << text;
     }
 }
 
-// An empty file, or one with no key line, is said to be so once, not as five unbound keys.
-TEST(KeysDoctor, SaysOnceThatAFileBindsNothing) {
+TEST(KeysDoctor, QuotesPathsForTheShell) {
     const struct {
-        std::string file;
-        const char *says;
+        const char *path, *posix, *cmd;
     } cases[] = {
-        {"", "the file is empty"},
-        {"[Keys]\n; hold the clutch\nclutch=16\n", "no line of the file names a key"},
+        {"Korvaneconfig.ini", "Korvaneconfig.ini", "Korvaneconfig.ini"},
+        {"C:\\Games\\GTA V\\Korvaneconfig.ini", "'C:\\Games\\GTA V\\Korvaneconfig.ini'",
+         "\"C:\\Games\\GTA V\\Korvaneconfig.ini\""},
+        {"/home/ann/it's/Korvaneconfig.ini", "'/home/ann/it'\\''s/Korvaneconfig.ini'",
+         "\"/home/ann/it's/Korvaneconfig.ini\""},
+        {"R&D/Korvaneconfig.ini", "'R&D/Korvaneconfig.ini'", "\"R&D/Korvaneconfig.ini\""},
+        {"\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini",
+         "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini",
+         "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini"},
     };
     for (const auto &c : cases) {
-        const Explained explained = explain(c.file);
-        EXPECT_EQ(explained.status, 1);
-        ASSERT_EQ(explained.warnings.size(), 1u) << explained.text;
-        EXPECT_TRUE(contains(explained.warnings[0], c.says)) << explained.warnings[0];
-        EXPECT_TRUE(contains(explained.warnings[0], "korvane-keys bind"));
+        EXPECT_EQ(posixShellQuoted(c.path), c.posix);
+        EXPECT_EQ(cmdQuoted(c.path), c.cmd);
     }
-}
-
-TEST(KeysDoctor, ARightNameInAnyCaseIsNotWarnedOf) {
-    for (const char *name : {"Korvaneconfig.ini", "korvaneconfig.INI"})
-        EXPECT_EQ(explain(goodKeys, false, name).status, 0) << name;
 }
 
 // Lines that name no key are folded into one, and no line is wider than 100
@@ -338,19 +390,6 @@ TEST(KeysDoctor, ANameFarIntoALongLine) {
                                         "ThirdGear=51\nFourthGear=52\n");
     EXPECT_TRUE(contains(effect(explained, 1), "sets Clutch to 16")) << explained.text;
     EXPECT_EQ(explained.status, 0) << explained.text;
-}
-
-TEST(KeysDoctor, HarmlessOddsAreNotWarnedOf) {
-    const std::string cases[] = {
-        std::string(goodKeys) + "UpShift=300\nDownShift=0x10\n",  // read, but nothing uses them
-        std::string(goodKeys) + "ThirdGear=0x33\nThirdGear=51\n", // overridden by a good line
-        std::string("\xEF\xBB\xBF") + goodKeys,                   // a UTF-8 byte-order mark
-        std::string(goodKeys) + "; hold the clutch, then a gear key\nclutch=17\n",
-    };
-    for (const std::string &file : cases) {
-        const Explained explained = explain(file);
-        EXPECT_EQ(explained.status, 0) << explained.text;
-    }
 }
 
 TEST(KeysDoctor, LinesPastA0x1AAreNotRead) {
@@ -409,18 +448,6 @@ TEST(KeysDoctor, NamesVirtualKeys) {
     };
     for (const auto &c : cases) EXPECT_EQ(virtualKeyName(c.code), c.name) << c.code;
     EXPECT_EQ(keyCodeText(16), "16 (Shift)");
-}
-
-TEST(KeysDoctor, CountsBindingWarnings) {
-    KeyBindings bindings;
-    EXPECT_EQ(bindingWarnings(bindings).size(), 5u); // each of the five keys unbound
-    EXPECT_FALSE(clutchAndGearsBound(bindings));
-    bindings = {0, 0, 16, 49, 49, 49, 52};
-    const std::vector<std::string> shared = bindingWarnings(bindings);
-    ASSERT_EQ(shared.size(), 2u); // the second and third gear, each against the one before
-    EXPECT_TRUE(contains(shared[0], "FirstGear and SecondGear"));
-    EXPECT_TRUE(contains(shared[1], "SecondGear and ThirdGear"));
-    EXPECT_TRUE(clutchAndGearsBound(bindings));
 }
 
 } // namespace

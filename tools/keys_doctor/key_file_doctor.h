@@ -1,11 +1,15 @@
 // The key file doctor: says, line by line, what the plugin's own reader does
-// with a key file, then the bindings that result and what a player should fix.
-// The reader decides every binding; the doctor only listens to its per-line
-// reports and adds the explanations around them.
+// with a key file, then the bindings that result and what a player should
+// fix. The reader decides every binding; the doctor listens to its line
+// reports in three stages: it takes bounded facts from them (key_file_facts),
+// finds the mistakes (line_warnings, binding_warnings) and says them
+// (line_explanation, finding_text, and the output here).
 #pragma once
 
 #include "config/key_bindings.h"
+#include "tools/keys_doctor/findings.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,9 +21,10 @@ struct KeyFileVerdict {
 };
 
 struct DoctorOptions {
-    bool all = false; // every line on its own, none folded into a run
-    std::string
-        fileName; // the file's name, to warn of one the plugin never reads; empty: not known
+    bool all = false;         // every line on its own, none folded into a run, and every binding
+    std::string path;         // the file's path, for its name and the commands that mend it;
+                              // empty: Korvaneconfig.ini, and no warning of its name
+    std::size_t columns = 80; // the width the report is wrapped to
 };
 
 // 0 when the clutch and all four gears are bound and nothing was warned of,
@@ -41,8 +46,14 @@ bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &head
 bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
                       std::string &error, const DoctorOptions &options = {});
 
-// The doctor as a command: each file explained on standard output, problems
-// opening or reading one on standard error after "PROGRAM: ". Returns the exit
-// status: 0 when every file passes (verdictStatus), 1 otherwise.
-// `all`: no line folded. A file not named Korvaneconfig.ini is warned of.
+// The mistakes found in the key file read from `in`, in the order the
+// report says them, without the report itself.
+bool findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings,
+                         std::string &error);
+
+// The doctor as a command: each file explained on standard output, wrapped
+// to its width, problems opening or reading one on standard error after
+// "PROGRAM: ". Returns the exit status: 0 when every file passes
+// (verdictStatus), 1 otherwise. `all`: no line folded, every binding shown.
+// A file not named Korvaneconfig.ini is warned of.
 int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all = false);

@@ -1,6 +1,7 @@
 #include "tools/keys_doctor/key_file_edit.h"
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/key_file_rules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,10 +45,7 @@ std::string keyLine(const KeyEdit &edit, const std::string &lineEnd) {
     return std::string(keyNames[edit.name].name) + "=" + std::to_string(edit.code) + lineEnd;
 }
 
-bool hexDigit(char byte) {
-    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') ||
-           (byte >= 'A' && byte <= 'F');
-}
+bool hexDigit(char byte) { return hexDigitValue(byte) >= 0; }
 
 bool wordByte(char byte) {
     return hexDigit(byte) || (byte >= 'g' && byte <= 'z') || (byte >= 'G' && byte <= 'Z') ||

@@ -4,13 +4,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // True for a file name the plugin reads: Korvaneconfig.ini, in any case
 // (Windows file names ignore case).
 bool isKeyFileName(const std::string &name);
 
+// A near miss of that name, such as "Korvaneconfig.ini.txt" or
+// "Korvaneconfig (2).ini": it begins with "Korvaneconfig", in any case, but
+// is not the name itself.
+bool isMisnamedKeyFile(const std::string &name);
+
+// The near misses among the regular files in `folder` (its path; empty for
+// the current folder), as paths, sorted; none when it cannot be listed.
+std::vector<std::string> misnamedKeyFilesIn(const std::string &folder);
+
+// For a key file that is missing: the near misses beside it, as a clause
+// to follow the system's reason (", but Korvaneconfig.ini.txt is there
+// ..."); empty when there are none.
+std::string misnamedNeighbourNote(const std::string &path);
+
 // The last part of a path, after its last "/" or "\".
 std::string fileNameOf(const std::string &path);
 
-// What to tell a player whose key file is named `name`, in sentences.
+// What to tell a player whose key file is named `name`, in sentences that
+// follow "warning: " (the first word in lower case), the name escaped.
 std::string misnamedAdvice(const std::string &name);

@@ -1,31 +1,29 @@
 #include "tools/keys_doctor/line_view.h"
 
-#include <cstdio>
-#include <cstring>
+#include "tools/keys_doctor/ascii_case.h"
+
+#include <algorithm>
 
 namespace {
-
-char lower(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
 
 // The last `length` bytes of the line so far, oldest first.
 std::string tailText(const LineTail &tail, std::size_t length) {
     std::string text;
-    for (std::size_t k = 0; k < length; ++k)
-        text += static_cast<char>(
-            tail.bytes[(tail.newest + 1 + LineTail::size - length + k) % LineTail::size]);
+    for (std::size_t back = length; back-- > 0;) text += tailByte(tail, back);
     return text;
 }
 
 // Whether the line so far ends with `name` in some case but not in its own.
 bool endsInAnotherCase(const LineView &view, const char *name) {
     const std::size_t length = keyNameLength(name);
-    if (length > view.tail.count || tailEndsWith(view.tail, name, length)) return false;
-    const std::string end = tailText(view.tail, length);
-    for (std::size_t k = 0; k < length; ++k)
-        if (lower(end[k]) != lower(name[k])) return false;
-    return true;
+    if (length > view.tail.count) return false;
+    bool exact = true;
+    for (std::size_t back = 0; back < length; ++back) {
+        const char byte = tailByte(view.tail, back), wanted = name[length - 1 - back];
+        if (asciiLower(byte) != asciiLower(wanted)) return false;
+        exact = exact && byte == wanted;
+    }
+    return !exact;
 }
 
 } // namespace
@@ -33,12 +31,6 @@ bool endsInAnotherCase(const LineView &view, const char *name) {
 void addLineByte(LineView &view, char byte) {
     if (view.held.size() < LineView::heldSize) view.held += byte;
     ++view.length;
-    if (view.sawEquals) {
-        if (view.valueHeld.size() < LineView::heldSize) view.valueHeld += byte;
-        ++view.valueLength;
-    } else {
-        view.sawEquals = byte == '=';
-    }
     addTailByte(view.tail, byte);
     if (view.wrongCase != keyNameCount) return;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
@@ -51,26 +43,19 @@ void addLineByte(LineView &view, char byte) {
 
 void clearLineView(LineView &view) { view = LineView{}; }
 
-std::string shownText(const std::string &bytes, bool complete, std::size_t limit) {
-    std::size_t end = bytes.size();
-    if (complete && end > 0 && bytes[end - 1] == '\r') --end;
-    std::string text;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text.size() >= limit) {
-            complete = false;
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\t') {
-            text += "\\t";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text += static_cast<char>(byte);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
-    }
-    if (!complete) text += "...";
-    return text;
+std::string heldBytes(const SeenLine &line, std::uint64_t from, std::uint64_t to, bool &complete) {
+    const std::uint64_t begin = line.report.begin;
+    const std::uint64_t held = begin + line.view.held.size();
+    complete = to <= held;
+    if (from >= held || from >= to) return {};
+    return line.view.held.substr(static_cast<std::size_t>(from - begin),
+                                 static_cast<std::size_t>(std::min(to, held) - from));
+}
+
+std::string lineBytes(const SeenLine &line, bool &complete) {
+    return heldBytes(line, line.report.begin, line.report.end, complete);
+}
+
+std::string valueBytes(const SeenLine &line, bool &complete) {
+    return heldBytes(line, line.report.valueStart, line.report.end, complete);
 }

@@ -1,6 +1,6 @@
-// The doctor's own view of one line of a key file: its first bytes, to show
-// and quote, and a key name it contains only in another case. It decides
-// nothing: what a line binds, and which names it holds, come from the
+// The doctor's own view of the line being read: its first bytes, to show and
+// quote, and a key name it holds only in another case. It decides nothing:
+// where the line ends, what it binds and which names it holds come from the
 // reader's report, never from here.
 #pragma once
 
@@ -13,11 +13,8 @@
 struct LineView {
     static constexpr std::size_t heldSize = 256; // bytes kept to show and quote
     std::string held;                            // the line's first bytes
-    std::uint64_t length = 0;                    // all the line's bytes, held or not
-    bool sawEquals = false; // the value text's first bytes, after the first "="
-    std::string valueHeld;
-    std::uint64_t valueLength = 0;
-    LineTail tail;                        // the reader's tail, to spot names however long the line
+    std::uint64_t length = 0;                    // all the bytes added, held or not
+    LineTail tail;                        // the line's last bytes, to spot names however far in
     std::size_t wrongCase = keyNameCount; // the first name found only in another case
     std::string wrongCaseText;            // as the line spells it, such as "clutch"
 };
@@ -25,9 +22,17 @@ struct LineView {
 void addLineByte(LineView &view, char byte);
 void clearLineView(LineView &view);
 
-// For people: printable ASCII as it is, anything else as \t or \xNN, cut at
-// `limit` characters with "..."; a CR that ends the line is left out.
-std::string shownText(const std::string &bytes, bool complete, std::size_t limit);
+// A line once the reader has reported it: the report, and the doctor's view
+// of the same bytes.
+struct SeenLine {
+    const KeyLineReport &report;
+    const LineView &view;
+};
 
-// The line as held, and whether it is all there.
-inline bool lineComplete(const LineView &view) { return view.length <= view.held.size(); }
+// The file's bytes [from, to) (offsets in the file) that the view holds;
+// `complete` is false when some of them lie past the held bytes.
+std::string heldBytes(const SeenLine &line, std::uint64_t from, std::uint64_t to, bool &complete);
+// The whole line, without its line end.
+std::string lineBytes(const SeenLine &line, bool &complete);
+// The value text, as the reader took it.
+std::string valueBytes(const SeenLine &line, bool &complete);

@@ -1,6 +1,6 @@
 #include "tools/keys_doctor/line_warnings.h"
 
-#include "tools/keys_doctor/binding_warnings.h"
+#include "tools/keys_doctor/key_file_rules.h"
 #include "tools/keys_doctor/virtual_keys.h"
 
 namespace {
@@ -10,121 +10,146 @@ bool wordByte(char byte) {
            (byte >= '0' && byte <= '9') || byte == '_';
 }
 
-std::string lineText(const KeyLineReport &report) {
-    return "line " + std::to_string(report.number);
-}
-
-// The word around the name that binds, such as "AutoClutch", or empty when the
-// name stands alone (or lies past the bytes the doctor keeps).
-std::string enclosingWord(const KeyLineReport &report, const LineView &view) {
-    const std::uint64_t at = report.nameAt[report.bindingIndex];
+// The word around the name that binds, such as "AutoClutch", or empty when
+// the name stands alone (or its word reaches past the held bytes).
+std::string enclosingWord(const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    bool complete = false;
+    const std::string bytes = lineBytes(line, complete);
+    const std::uint64_t at = report.nameAt[report.bindingIndex] - report.begin;
     const std::size_t length = keyNameLength(keyNames[report.bindingIndex].name);
-    // Past the held bytes, or up to their end with more of the line unseen: unknown.
-    if (at + length > view.held.size() ||
-        (at + length == view.held.size() && view.length > view.held.size()))
-        return {};
+    if (at + length > bytes.size() || (at + length == bytes.size() && !complete)) return {};
     auto start = static_cast<std::size_t>(at);
     auto end = start + length;
-    while (start > 0 && wordByte(view.held[start - 1])) --start;
-    while (end < view.held.size() && wordByte(view.held[end])) ++end;
+    while (start > 0 && wordByte(bytes[start - 1])) --start;
+    while (end < bytes.size() && wordByte(bytes[end])) ++end;
     if (end - start == length) return {};
-    return view.held.substr(start, end - start);
+    return bytes.substr(start, end - start);
 }
 
-// The key names in the line, as "A and B" or "A, B and C".
-std::string allNames(const KeyLineReport &report, std::size_t &count) {
-    std::string text;
-    count = 0;
+std::size_t namesInLine(const KeyLineReport &report) {
+    std::size_t count = 0;
+    for (const std::uint64_t at : report.nameAt) count += at != notFound;
+    return count;
+}
+
+std::string namesText(const KeyLineReport &report) {
+    std::vector<std::string> names;
     for (std::size_t i = 0; i < keyNameCount; ++i)
-        if (report.nameAt[i] != notFound) ++count;
-    std::size_t listed = 0;
-    for (std::size_t i = 0; i < keyNameCount; ++i) {
-        if (report.nameAt[i] == notFound) continue;
-        if (listed > 0) text += listed + 1 == count ? " and " : ", ";
-        text += keyNames[i].name;
-        ++listed;
-    }
-    return text;
+        if (report.nameAt[i] != notFound) names.emplace_back(keyNames[i].name);
+    return joinedList(names);
 }
 
 // The value text's first word, as a player would write a key: "Shift" in
 // "Clutch = Shift ; hold it".
-std::string valueWord(const LineView &view) {
-    const std::string &value = view.valueHeld;
+std::string valueWord(const SeenLine &line) {
+    bool complete = false;
+    const std::string value = valueBytes(line, complete);
     std::size_t start = 0;
     while (start < value.size() && isValueSpace(static_cast<unsigned char>(value[start]))) ++start;
     std::size_t end = start;
     while (end < value.size() && !isValueSpace(static_cast<unsigned char>(value[end])) &&
-           value[end] != ';' && value[end] != '#')
+           !looksLikeComment(std::string_view(value).substr(end)))
         ++end;
     return value.substr(start, end - start);
 }
 
-std::string lowerFirst(std::string text) {
-    // "Left mouse button", not "Ctrl+Break" or "X1 mouse button".
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z' &&
-        text.compare(0, 4, "Ctrl") != 0)
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
+// For a value such as 0x33, which the reader reads as 0: its first word,
+// where the digits stop, and the hexadecimal code it may have meant.
+void noteZeroValue(Findings &findings, const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    bool complete = false;
+    const std::string number = heldBytes(line, report.numberStart, report.end, complete);
+    const auto digits = static_cast<std::size_t>(report.numberEnd - report.numberStart);
+    if (digits >= number.size() || isValueSpace(static_cast<unsigned char>(number[digits]))) return;
+    KeyDetail &detail =
+        noteMistake(findings, Mistake::ZeroFromHex, report.number, report.bindingIndex);
+    detail.sets = true;
+    detail.stopByte = number[digits];
+    std::size_t word = 0;
+    while (word < number.size() && !isValueSpace(static_cast<unsigned char>(number[word]))) ++word;
+    detail.text = number.substr(0, std::min<std::size_t>(word, FileFacts::triedValueSize));
+    if (number.compare(0, 2, "0x") != 0 && number.compare(0, 2, "0X") != 0) return;
+    std::uint32_t hex = 0;
+    std::size_t k = 2;
+    for (; k < number.size() && k < 10 && hexDigitValue(number[k]) >= 0; ++k)
+        hex = hex * 16 + static_cast<std::uint32_t>(hexDigitValue(number[k]));
+    if (k == 2) return;
+    detail.text = number.substr(0, k);
+    if (hex <= 0x7FFFFFFF) detail.meant = static_cast<std::int32_t>(hex);
+}
+
+// Lines that the plugin never reads, past the 0x1A byte: worth a word only
+// when they name a key.
+void notePastEnd(Findings &findings, const SeenLine &line, const FileFacts &facts) {
+    const KeyLineReport &report = line.report;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (report.nameAt[i] != notFound)
+            noteMistake(findings, Mistake::NamesPastCtrlZ, report.number, i);
+    if (namesInLine(report) > 0)
+        findingFor(findings, Mistake::NamesPastCtrlZ).ctrlZLine = facts.ctrlZLine;
+}
+
+void noteDigitOrName(Findings &findings, const SeenLine &line, bool inForce, bool valueCut) {
+    const KeyLineReport &report = line.report;
+    const std::size_t key = report.bindingIndex;
+    if (keyNames[key].role == KeyRole::UnusedShift) return;
+    if (inForce && !valueCut && report.value >= 1 && report.value <= 6) {
+        KeyDetail &detail = noteMistake(findings, Mistake::MouseButtonCode, report.number, key);
+        detail.sets = true;
+        detail.value = report.value;
+        detail.meant = '0' + report.value;
+    }
+    if (report.valueAfterEquals && report.outcome == KeyLineReport::Value::NoDigit) {
+        std::int32_t code = 0;
+        const std::string word = valueWord(line);
+        if (keyCodeFromText(word, code) != KeyText::Key) return;
+        KeyDetail &detail = noteMistake(findings, Mistake::KeyNameForCode, report.number, key);
+        detail.text = word;
+        detail.meant = code;
+    }
 }
 
 } // namespace
 
-std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineView &view,
-                                      std::uint64_t lastSetter) {
-    std::vector<std::string> warnings;
-    if (report.bindingIndex == keyNameCount) return warnings;
-    const KeyDefinition &key = keyNames[report.bindingIndex];
-    const std::string name = key.name;
+void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts &facts) {
+    const KeyLineReport &report = line.report;
+    if (report.pastEnd) return notePastEnd(findings, line, facts);
+    if (report.bindingIndex == keyNameCount) return;
+    const std::size_t key = report.bindingIndex;
     const bool sets = report.outcome == KeyLineReport::Value::Number;
-    const bool inForce = sets && lastSetter == report.number;
-    const bool used = key.role != KeyRole::UnusedShift;
-
-    if (inForce) {
-        if (const std::string word = enclosingWord(report, view); !word.empty())
-            warnings.push_back(lineText(report) + " sets " + name + " to " +
-                               std::to_string(report.value) + ": the reader takes the " + name +
-                               " inside \"" + word +
-                               "\", since a key name counts inside a longer word. If the line "
-                               "is not meant for " +
-                               key.words + ", keep the name out of it.");
+    const bool inForce = sets && facts.keys[key].lastSet == report.number;
+    bool complete = false;
+    if (sets && looksLikeComment(lineBytes(line, complete))) {
+        KeyDetail &detail = noteMistake(findings, Mistake::CommentSetsKey, report.number, key);
+        detail.sets = true;
+        detail.value = report.value;
     }
-    std::size_t count = 0;
-    if (const std::string names = allNames(report, count); sets && count > 1)
-        warnings.push_back(lineText(report) + " names " + names + ": the reader takes only " +
-                           name + ", the first in its order, so the line sets " + name + " to " +
-                           std::to_string(report.value) +
-                           " and no other key. Keep one key name a line.");
+    if (inForce && report.value == 0 && keyNames[key].role != KeyRole::UnusedShift)
+        noteZeroValue(findings, line);
+    if (inForce) {
+        if (std::string word = enclosingWord(line); !word.empty()) {
+            KeyDetail &detail = noteMistake(findings, Mistake::NameInsideWord, report.number, key);
+            detail.sets = true;
+            detail.value = report.value;
+            detail.text = std::move(word);
+        }
+    }
+    if (sets && namesInLine(report) > 1) {
+        KeyDetail &detail = noteMistake(findings, Mistake::SeveralNames, report.number, key);
+        detail.sets = true;
+        detail.value = report.value;
+        detail.text = namesText(report);
+    }
     // A 0x1A byte right where the value was read: the number, or all of it, cut off.
     const bool valueCut =
-        report.lineEnd == LineEnd::CtrlZ && (report.numberEnd == report.end - report.begin ||
-                                             report.outcome == KeyLineReport::Value::NoValueText);
-    // A cut value is warned of as cut, whatever it is cut to.
-    if (inForce && used && !valueCut && report.value >= 1 && report.value <= 6) {
-        const std::int32_t digit = report.value;
-        warnings.push_back(lineText(report) + ": " + name + " is " + std::to_string(digit) + ", " +
-                           (digit == 3 ? "" : "the ") + lowerFirst(virtualKeyName(digit)) +
-                           "; the " + std::to_string(digit) + " key on the top row is " +
-                           std::to_string('0' + digit) +
-                           ". Key codes are Windows virtual-key codes, not the key's digit or "
-                           "another game's scan code.");
+        report.lineEnd == LineEnd::CtrlZ &&
+        (report.numberEnd == report.end || report.outcome == KeyLineReport::Value::NoValueText);
+    if (facts.keys[key].lastSet <= report.number)
+        noteDigitOrName(findings, line, inForce, valueCut);
+    if (valueCut) {
+        KeyDetail &detail = noteMistake(findings, Mistake::ValueCutByCtrlZ, report.number, key);
+        detail.sets = sets;
+        detail.value = report.value;
     }
-    // Clutch = Shift: a key's name where its code must be.
-    if (used && report.valueAfterEquals && report.outcome == KeyLineReport::Value::NoDigit &&
-        lastSetter < report.number) {
-        std::int32_t code = 0;
-        const std::string word = valueWord(view);
-        if (keyCodeFromText(word, code) == KeyText::Key)
-            warnings.push_back(lineText(report) +
-                               " changes nothing: the value must be a key's "
-                               "code, a number, and " +
-                               word + " is " + std::to_string(code) + ". Write " + name + "=" +
-                               std::to_string(code) + ".");
-    }
-    if (valueCut)
-        warnings.push_back(lineText(report) + ": a 0x1A byte cuts " + name + "'s value " +
-                           (sets ? "to " + std::to_string(report.value) : "off") +
-                           " and ends the file there, so nothing after it is read. Delete that "
-                           "byte (an editor may show it as a box or as SUB).");
-    return warnings;
 }

@@ -1,18 +1,13 @@
-// Warnings about single key lines that bind other than a player means: a
+// The mistakes a single key line makes, found from the reader's report of
+// it, the doctor's view of its bytes and the facts of the whole file: a
 // name taken from inside a longer word, a second name the reader passes
 // over, a key written by its name instead of its code, a mouse button where
-// a digit key was meant, a value that a 0x1A byte cut. Each names its line
-// and the cure. The reader's report says what the line did; the line view
-// only supplies the bytes to quote.
+// a digit key was meant, a hexadecimal code, a value that a 0x1A byte cut,
+// a note that binds, key lines that the 0x1A byte hides.
 #pragma once
 
-#include "config/key_file.h"
+#include "tools/keys_doctor/findings.h"
+#include "tools/keys_doctor/key_file_facts.h"
 #include "tools/keys_doctor/line_view.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-// `lastSetter`: the line that sets the report's key last, 0 for none.
-std::vector<std::string> lineWarnings(const KeyLineReport &report, const LineView &view,
-                                      std::uint64_t lastSetter);
+void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts &facts);

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "tools/keys_doctor/ascii_case.h"
+#include "tools/keys_doctor/key_file_rules.h"
 #include "transmission/game_codes.h"
 
 namespace {
@@ -215,12 +216,6 @@ int numberAfter(const std::string &word, const char *prefix) {
     return number;
 }
 
-int hexDigit(char c) {
-    if (digit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::string virtualKeyName(std::int32_t code) {
@@ -247,11 +242,11 @@ KeyText keyCodeFromText(const std::string &text, std::int32_t &code) {
     if (word.compare(0, 2, "0x") == 0) {
         std::int32_t value = 0;
         for (std::size_t i = 2; i < word.size(); ++i) {
-            const int nibble = hexDigit(word[i]);
+            const int nibble = hexDigitValue(word[i]);
             if (nibble < 0 || value > 0xFF) return KeyText::BadHex;
             value = value * 16 + nibble;
         }
-        if (word.size() == 2 || value < 1 || value > 254) return KeyText::BadHex;
+        if (word.size() == 2 || !isKeyCode(value)) return KeyText::BadHex;
         code = value;
         return KeyText::Key;
     }

@@ -72,7 +72,7 @@ int startWithoutFile(const char *program) {
     if (!search.misnamed.empty()) {
         for (const std::string &path : search.misnamed) {
             say("Found " + shownPath(path) + ".");
-            std::cout << wrappedText(misnamedAdvice(escapedText(fileNameOf(path))),
+            std::cout << wrappedText("warning: " + misnamedAdvice(fileNameOf(path)),
                                      outputColumns(stdout), 2);
         }
         return exitUnusableFile;

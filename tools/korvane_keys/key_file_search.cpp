@@ -1,21 +1,15 @@
 #include "tools/korvane_keys/key_file_search.h"
 
-#include "config/key_file.h"
-#include "tools/keys_doctor/ascii_case.h"
 #include "tools/keys_doctor/key_file_name.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-namespace {} // namespace
-
 KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
     namespace fs = std::filesystem;
     KeyFileSearch search;
     std::vector<fs::path> seen;
-    const std::string stem =
-        asciiLower(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
     for (const std::string &folder : folders) {
         std::error_code error;
         const fs::path canonical = fs::weakly_canonical(fs::u8path(folder), error);
@@ -29,7 +23,7 @@ KeyFileSearch searchKeyFiles(const std::vector<std::string> &folders) {
             const std::string name = entry->path().filename().u8string();
             if (isKeyFileName(name))
                 found.push_back(entry->path().u8string());
-            else if (asciiLower(name).compare(0, stem.size(), stem) == 0)
+            else if (isMisnamedKeyFile(name))
                 misnamed.push_back(entry->path().u8string());
         }
         std::sort(found.begin(), found.end());

@@ -8,24 +8,26 @@
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
+#include "tools/keys_doctor/key_file_rules.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
+#include "transmission/game_codes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
 bool sameInAnyCase(const std::string &a, const char *b) { return asciiLower(a) == asciiLower(b); }
 
 std::string allKeyNames() {
-    std::string text;
-    for (std::size_t i = 0; i < keyNameCount; ++i)
-        text += (i > 0 ? ", " : "") + std::string(keyNames[i].name);
-    return text;
+    std::vector<std::string> names;
+    for (const KeyDefinition &key : keyNames) names.emplace_back(key.name);
+    return joinedList(names);
 }
 
 std::string hexCode(std::int32_t code) {
@@ -59,14 +61,15 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
         error = "'" + key + "' is a number: write the key's name or its hex code";
         std::int32_t asCode = 0;
         std::istringstream number(key);
-        if (number >> asCode && asCode >= 1 && asCode <= 254)
+        if (number >> asCode && isKeyCode(asCode))
             error += " (code " + key + " is " + virtualKeyName(asCode) + ": " + name + "=" +
                      hexCode(asCode) + ")";
         error += ";\na single digit is that digit's key: FirstGear=1 is the 1 key on the top row";
         return false;
     }
     case KeyText::BadHex:
-        error = "'" + escapedText(key) + "' is not a key code: hex codes go from 0x01 to 0xFE";
+        error = "'" + escapedText(key) + "' is not a key code: hex codes go from " +
+                hexCode(lowestKeyCode) + " to " + hexCode(highestKeyCode);
         return false;
     case KeyText::Unknown: break;
     }
@@ -211,7 +214,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
     DoctorOptions options;
-    options.fileName = fileNameOf(path);
+    options.path = path;
+    options.columns = outputColumns(stdout);
     if (!summarizeKeyFile(content, std::cout, verdict, error, options))
         return reportUnusableFile(program, "read key file", path, error);
     std::cout.flush();

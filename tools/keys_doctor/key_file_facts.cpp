@@ -1,0 +1,44 @@
+#include "tools/keys_doctor/key_file_facts.h"
+
+#include "tools/keys_doctor/key_file_rules.h"
+#include "tools/keys_doctor/text_encoding.h"
+
+namespace {
+
+std::string trimmed(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n\v\f") + 1 - first);
+}
+
+} // namespace
+
+bool triesAndFails(const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    bool complete = false;
+    return report.bindingIndex < keyNameCount && !report.pastEnd && report.valueAfterEquals &&
+           report.outcome != KeyLineReport::Value::Number &&
+           !looksLikeComment(lineBytes(line, complete));
+}
+
+void takeLineFacts(FileFacts &facts, const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    if (report.lineEnd == LineEnd::CtrlZ) facts.ctrlZLine = report.number;
+    if (report.pastEnd || report.bindingIndex == keyNameCount) return;
+    facts.anyKeyLine = true;
+    KeyLineFacts &key = facts.keys[report.bindingIndex];
+    if (report.outcome == KeyLineReport::Value::Number) key.lastSet = report.number;
+    if (!triesAndFails(line)) return;
+    TriedLine &tried = key.lastTried;
+    tried.line = report.number;
+    tried.outcome = report.outcome;
+    bool complete = false;
+    const std::string value = trimmed(valueBytes(line, complete));
+    tried.value = value.substr(0, FileFacts::triedValueSize);
+    tried.complete = complete && value.size() <= FileFacts::triedValueSize;
+}
+
+void takeFileByte(FileFacts &facts, char byte) {
+    facts.empty = false;
+    if (facts.start.size() < encodingSample) facts.start += byte;
+}
