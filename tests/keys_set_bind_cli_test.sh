@@ -36,27 +36,28 @@ end_line=$(($(wc -l <"$sample") + 1))
 grep -qx "  line $clutch_line: Clutch=160 (Left Shift)" "$work/out" || fail "set does not say which line changed"
 grep -qx "  line $end_line (added): UpShift=32 (Space)" "$work/out" || fail "set does not say which line it added"
 grep -q "^OK: " "$work/out" || fail "set does not print the doctor's verdict"
-# Only the clutch's and the first gear's lines differ, and one line is added at the end.
-diff <(sed "${clutch_line}d;${first_line}d" "$sample") \
-  <(sed "${clutch_line}d;${first_line}d;${end_line}d" "$work/Korvaneconfig.ini") >/dev/null ||
-  fail "set changed lines it was not asked to"
-[ "$(sed -n "${clutch_line}p;${first_line}p" "$work/Korvaneconfig.ini")" = $'Clutch=160\nFirstGear=112' ] ||
-  fail "set did not rewrite the clutch's and the first gear's lines"
+# Byte for byte: only the two numbers differ, notes and all, and one line is added at the end.
+{ sed "${clutch_line}s/^Clutch=16 /Clutch=160 /;${first_line}s/^FirstGear=49 /FirstGear=112 /" "$sample"
+  printf 'UpShift=32\n'; } | cmp -s - "$work/Korvaneconfig.ini" || fail "set changed more than the asked numbers"
 [ ! -e "$work/Korvaneconfig.ini.new" ] && [ ! -e "$work/Korvaneconfig.ini.bak" ] || fail "set left a temporary file or a copy"
 
 # Asked for what the file holds already: nothing is written.
 cp "$work/Korvaneconfig.ini" "$work/copy"
-check "set to the same key" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0
+# Its modification time stays too: the file is not written at all.
+touch -d '2001-02-03 04:05:06' "$work/Korvaneconfig.ini"
+check "set to the same key" 0 "" -- "$keys" set "$work/Korvaneconfig.ini" Clutch=0xA0 FirstGear=F1
 grep -q "^Nothing to change in" "$work/out" || fail "set to the same key: does not say so"
 untouched "set to the same key" "$work/Korvaneconfig.ini" "$work/copy"
+[ "$(stat -c %Y "$work/Korvaneconfig.ini")" = "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
+  fail "set to the same key: the file's time changed"
 
 # CR LF: every line of the changed file still ends with CR LF, and the rest stays.
 crlf=$source/tests/keyfiles/worked_example_crlf.ini
 cp "$crlf" "$work/crlf.ini"
 printf '\r\n' >>"$work/crlf.ini" # its last line had none
 bindings "$work/crlf.ini" >"$work/before"
-check "set on a CR LF file" 0 "" -- "$keys" set "$work/crlf.ini" ThirdGear=3 DownShift=Down
-expect_bindings "set on a CR LF file" "$work/crlf.ini" ThirdGear=51 DownShift=40
+check "set on a CR LF file" 0 "" -- "$keys" set "$work/crlf.ini" ThirdGear=F3 DownShift=Down
+expect_bindings "set on a CR LF file" "$work/crlf.ini" ThirdGear=114 DownShift=40
 [ "$(grep -c $'\r$' "$work/crlf.ini")" -eq "$(wc -l <"$work/crlf.ini")" ] ||
   fail "set on a CR LF file wrote a line without CR LF"
 [ "$(wc -l <"$work/crlf.ini")" -eq 12 ] || fail "set on a CR LF file: not one line added"
@@ -123,24 +124,74 @@ grep -qF "Binding the keys of $work/k\x1B]0;title\x07/Korvaneconfig.ini" "$work/
   fail "bind on a strange name: the name or the typed line not shown escaped"
 grep -q $'[\033\007]' "$work/out" "$work/err" && fail "set or bind on a strange name: a control byte reached the terminal"
 
-# bind, typing key names: W and the Right arrow are refused, Enter keeps.
+# set refuses a binding the doctor would warn of: exit 2, the reason and the
+# cure on standard error, the file untouched. Each row: what is refused, the
+# assignments, the words of the refusal.
+cp "$sample" "$work/Korvaneconfig.ini"
+cp "$sample" "$work/copy"
+while IFS='|' read -r name assignments pattern; do
+  read -ra words <<<"$assignments"
+  check "set refuses $name" 2 "$pattern" -- "$keys" set "$work/Korvaneconfig.ini" "${words[@]}"
+  grep -q "nothing was written to .*give --force" "$work/err" || fail "set refuses $name: no word of --force"
+  untouched "set refuses $name" "$work/Korvaneconfig.ini" "$work/copy"
+done <<'EOF'
+W for the clutch|Clutch=w|will not set Clutch to 87 ("W"): it is the accelerate key
+the Right arrow for a gear|ThirdGear=Right|will not set ThirdGear to 39 (Right arrow): it switches the gearbox off and on
+one key for two gears, both asked|FirstGear=q SecondGear=q|will not set FirstGear to 81 ("Q"): it is SecondGear's key too: second gear could never be selected
+a gear's key for the clutch|Clutch=2|will not set Clutch to 50 ("2"): it is SecondGear's key too: holding the clutch alone would select second gear
+the clutch's key for a gear|FourthGear=Shift|will not set FourthGear to 16 (Shift): it is Clutch's key too: holding the clutch alone would select fourth gear
+a mouse button for a gear|FirstGear=0x01|will not set FirstGear to 1 (Left mouse button): it is the left mouse button, not a key; for the 1 key on the top row, give FirstGear=1
+Ctrl+Break for the clutch|Clutch=cancel|will not set Clutch to 3 (Ctrl+Break): it is Ctrl+Break, not a key
+one bad among good ones|Clutch=Ctrl FirstGear=w|will not set FirstGear to 87
+EOF
+# Allowed: a swap of two keys, the unused shift keys on W, and a change that
+# leaves a problem the file had already.
+printf 'Clutch=87\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n' >"$work/w.ini"
+bindings "$work/w.ini" >"$work/before"
+check "set swaps two gears" 0 "" -- "$keys" set "$work/w.ini" FirstGear=2 SecondGear=1 UpShift=w
+check "set keeps a problem it did not make" 0 "" -- "$keys" set "$work/w.ini" FourthGear=5
+expect_bindings "set swaps and keeps" "$work/w.ini" FirstGear=50 SecondGear=49 UpShift=87 FourthGear=53
+grep -q '^warning: Clutch is 87 ("W"), the accelerate key' "$work/out" || fail "set does not print the doctor's warning after"
+# --force saves what set refuses, and the doctor's verdict says what is wrong.
+check "set --force" 0 "" -- "$keys" set --force "$work/Korvaneconfig.ini" Clutch=w
+grep -q '^Not OK: ' "$work/out" || fail "set --force: no doctor's verdict"
+[ "$(bindings "$work/Korvaneconfig.ini" | sed -n 3p)" = "Clutch=87" ] || fail "set --force: not saved"
+cp "$work/Korvaneconfig.ini" "$work/copy"
+usage_error "an unknown option of set" "unknown option '--forse'" set --forse "$work/Korvaneconfig.ini" Clutch=w
+
+# bind, typing key names: W and the Right arrow are refused and asked again,
+# the two gears swap keys, Enter keeps.
+cp "$sample" "$work/Korvaneconfig.ini"
 bindings "$work/Korvaneconfig.ini" >"$work/before"
-printf 'ctrl\nw\nright\nq\n\nF3\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
+printf 'ctrl\nw\nright\n2\n1\n\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] || fail "bind: exit status $?"
-expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=81 ThirdGear=114 FourthGear=100
-grep -q 'it is the accelerate key' "$work/out" || fail "bind took W"
-grep -q 'it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
-grep -q 'kept 50 ("2")' "$work/out" || fail "bind did not keep the second gear on Enter"
-# A key already used is warned of.
-printf '\n\nq\n\n\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
-grep -q 'warning: "Q" is also FirstGear' "$work/out" || fail "bind did not warn of a key used twice"
+expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=50 SecondGear=49 FourthGear=100
+grep -q '"W", code 87, cannot be used: it is the accelerate key' "$work/out" || fail "bind took W"
+grep -q 'Right arrow, code 39, cannot be used: it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
+grep -q 'Press the key for the clutch (now Shift, code 16; Enter keeps it): ' "$work/out" || fail "bind does not ask for the clutch by its current key"
+grep -q 'kept "3", code 51' "$work/out" || fail "bind did not keep the third gear on Enter"
+# A key already chosen for another, and a kept key that another now has, are asked again.
+cp "$sample" "$work/Korvaneconfig.ini"
+printf '\nshift\nq\n\n\n\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
+grep -q 'Shift, code 16, cannot be used: it is Clutch.s key too' "$work/out" || fail "bind took a key used twice"
+cp "$sample" "$work/Korvaneconfig.ini"
+printf '2\n\n\nq\n\n\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
+grep -q '"2", code 50, cannot stay: it is Clutch.s key too' "$work/out" || fail "bind kept a key the clutch now has"
+expect_bindings "bind, asked again" "$work/Korvaneconfig.ini" Clutch=50 SecondGear=81
 # Esc, or the end of the input, stops and leaves the file as it was.
 cp "$work/Korvaneconfig.ini" "$work/copy"
 for input in 'shift\nesc\n' 'shift\n1\n'; do
   printf "$input" | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>&1
   [ $? -eq 1 ] || fail "bind stopped by '$input': exit status not 1"
-  grep -q "left as it was" "$work/out" || fail "bind stopped by '$input': no word of it"
+  grep -q "Stopped: .*Korvaneconfig.ini is left as it was" "$work/out" || fail "bind stopped by '$input': no word of it"
   untouched "bind stopped by '$input'" "$work/Korvaneconfig.ini" "$work/copy"
 done
+# A new file: no current key to keep, and stopping never says it is left as it was.
+printf 'shift\n\nesc\n' | "$keys" bind "$work/fresh.ini" >"$work/out" 2>&1
+grep -q 'Press the key for first gear (none yet; Enter skips it): skipped, still none' "$work/out" ||
+  fail "bind on a new file: Enter does not skip"
+grep -q "Stopped: nothing was saved, and .*fresh.ini was not made" "$work/out" || fail "bind on a new file: not stopped as such"
+grep -q "Enter keeps it\|left as it was" "$work/out" && fail "bind on a new file: speaks of keeping what is not there"
+[ ! -e "$work/fresh.ini" ] || fail "bind on a new file: made it after Esc"
 
 finish "korvane-keys set and bind"

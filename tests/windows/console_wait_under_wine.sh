@@ -121,7 +121,9 @@ for name in misnamed declined; do
     fail "$name: a line reaches the console's last column"
 done
 (cd "$work/none/current" &&
-  on_own_console bind 0 "type B and press Enter" 42,0D "clutch" 51 "first gear" 31 \
+  on_own_console bind 0 "type B and press Enter" 42,0D \
+    "Press the key for the clutch (none yet; Enter skips it):" 51 \
+    "Press the key for first gear (none yet; Enter skips it):" 31 \
     "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
 printf '[Keys]\r\nClutch=81\r\nFirstGear=49\r\n' | cmp -s - "$work/none/bin/Korvaneconfig.ini" ||
   fail "bind from Explorer: not the key file pressed"

@@ -1,14 +1,30 @@
-// Changing bindings in a key file the way a careful person would by hand: the
-// plugin's reader says which line it takes for each key, only that line is
-// rewritten (or one line added where none sets the key), and every other byte
-// stays. The result is read back with the same reader before anyone writes it.
+// Changing bindings in a key file as a careful person would by hand. The new
+// file is the old one with at most:
+// - on the line that the plugin's reader takes for an asked key (the last
+//   that sets it), the number it took there, sign and digits, replaced by the
+//   new code's digits; all of a hex code that it takes as 0 (0x33);
+// - for an asked key that no line sets, a whole key line added where the
+//   reader still reads: before a 0x1A byte, after a line end that the reader
+//   honours (one is added first where the last line has none).
+// Every other byte stays where it was: notes, other names, blank lines, the
+// bytes past a 0x1A, a byte-order mark.
+//
+// A line that names a key but whose value failed (Clutch=Shift) took no
+// number, so nothing on it is replaced: a key line is added after it, which
+// the reader then takes. The player's own text stays as they wrote it.
+//
+// Two passes over the file keep memory from growing with it: the plan keeps
+// a few facts for each key; the copy emits the old bytes with the edits and
+// reads what it emits back with the same reader as it goes.
 #pragma once
 
 #include "config/key_bindings.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct KeyEdit {
@@ -16,23 +32,57 @@ struct KeyEdit {
     std::int32_t code; // the code it is to read as
 };
 
-struct KeyFileEdit {
-    std::string content;      // the whole new file
-    KeyBindings before;       // what the reader gives for the old content
-    KeyBindings after;        // ... and for the new one
-    bool keepsOthers = false; // the asked codes, and every other key as before
+// The next bytes of the file into `buffer`, at most `size`; 0 at its end or
+// on a read error (which the caller tells from its stream).
+using ReadKeyFileBytes = std::function<std::size_t(char *buffer, std::size_t size)>;
+// Takes the next bytes of the new file; false once a write has failed.
+using EmitKeyFileBytes = std::function<bool(std::string_view bytes)>;
+
+struct KeyFileEditPlan {
+    KeyBindings before; // what the reader gives for the old file
+    KeyBindings after;  // the asked codes, every other key as before
     struct Change {
+        enum class Kind : std::uint8_t { AsItWas, Replaced, Added };
         std::size_t name;
         std::uint64_t line; // in the new file, 1 for its first line
-        bool added;         // a new line, not one rewritten
+        Kind kind;
     };
-    std::vector<Change> changes; // in keyNames order
+    std::vector<Change> changes; // one for each asked key, in keyNames order
+
+    // For the copy: the numbers replaced, in file order, and the bytes added.
+    struct Replacement {
+        std::uint64_t start, end; // the sign and digits that the reader took
+        std::int32_t code;
+        bool zero; // the number was 0: the x and digits of a hex code may follow
+    };
+    std::vector<Replacement> replacements;
+    std::uint64_t insertAt = 0; // the 0x1A byte that ends the file, or its end
+    std::string inserted;       // the bytes added there
 };
 
-// Plans the edits on `content`, the bytes of the key file (empty, with
-// `newFile`, for a file that does not exist yet). Line ends follow the
-// file's own: CR LF when its first line ends so, or when it has none yet.
-// A key line is never put past a 0x1A byte, where the reader would not see
-// it: it goes before the line that holds the byte.
-KeyFileEdit planKeyFileEdit(const std::string &content, bool newFile,
-                            const std::vector<KeyEdit> &edits);
+// True when every asked key has its code already: the file stays untouched.
+bool changesNothing(const KeyFileEditPlan &plan);
+
+// The first pass, over the old file's bytes from `read`. `newFile`: there is
+// no file yet; the new one begins with a "[Keys]" line.
+KeyFileEditPlan planKeyFileEdit(const ReadKeyFileBytes &read, bool newFile,
+                                const std::vector<KeyEdit> &edits);
+
+enum class EditCopy : std::uint8_t {
+    Done,
+    WriteFailed,  // emit said so
+    NotAsPlanned, // read back, the new bytes would not give plan.after
+};
+
+// The second pass: the old file's bytes from `read` again, emitted with the
+// plan's edits.
+EditCopy copyWithEdits(const ReadKeyFileBytes &read, const KeyFileEditPlan &plan,
+                       const EmitKeyFileBytes &emit);
+
+// `read` over bytes in memory; `at` counts the bytes handed out so far.
+ReadKeyFileBytes bytesReader(std::string_view bytes, std::size_t &at);
+
+// Both passes over bytes in memory: the new file, or the old one unchanged
+// when nothing changes.
+std::string editedKeyFile(std::string_view content, bool newFile,
+                          const std::vector<KeyEdit> &edits);

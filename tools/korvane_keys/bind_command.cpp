@@ -2,41 +2,74 @@
 
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/keys_doctor/binding_warnings.h"
+#include "tools/exit_status/exit_status.h"
+#include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/set_command.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
 
 namespace {
 
-struct AskedKey {
-    std::size_t name; // index into keyNames
-    const char *what;
-};
-
-// The keys the gearbox reads, in the order a player thinks of them.
-constexpr AskedKey askedKeys[] = {
-    {2, "the clutch"}, {3, "first gear"}, {4, "second gear"}, {5, "third gear"}, {6, "fourth gear"},
-};
-
-// Why a key cannot be bound, or null when it can.
-const char *refusal(std::int32_t code) {
-    if (code == accelerateKey) return "it is the accelerate key";
-    if (code == switchKey) return "it switches the gearbox off and on";
-    return nullptr;
+// The bindings now, as the reader gives them from the file on disk; none
+// for a file not there yet. False, with the system's reason, when it cannot
+// be read.
+bool currentBindings(const StoredKeyFile &file, KeyBindings &bindings, std::string &error) {
+    if (!file.exists) return true;
+    errno = 0;
+    std::ifstream in(file.path, std::ios::in | std::ios::binary);
+    if (in.is_open()) readKeyBindings(in, bindings);
+    if (in.is_open() && !in.bad()) return true;
+    error = systemReason(errno);
+    return false;
 }
 
-// The current binding, as the reader gives it; none for a file not there yet.
-KeyBindings currentBindings(const StoredKeyFile &file) {
-    std::istringstream in(file.content);
-    KeyBindings bindings;
-    readKeyBindings(in, bindings);
-    return bindings;
+// A key as the player knows it: "Shift, code 16".
+std::string keyText(std::int32_t code) {
+    return virtualKeyName(code) + ", code " + std::to_string(code);
+}
+
+// The question for one key, with what it is now and what Enter does then.
+std::string question(const KeyDefinition &key, std::int32_t now) {
+    const std::string asked = "Press the key for " + std::string(key.words);
+    if (now == 0) return asked + " (none yet; Enter skips it): ";
+    return asked + " (now " + keyText(now) + "; Enter keeps it): ";
+}
+
+// Why `code` cannot be key `asked` among the keys chosen so far, or empty.
+std::string refusal(const KeyBindings &before, KeyBindings chosen, std::size_t asked,
+                    std::int32_t code) {
+    chosen.*keyNames[asked].field = code;
+    const std::vector<BindingProblem> made = problemsMadeBy(before, chosen);
+    return made.empty() ? std::string() : problemReason(made.front(), asked);
+}
+
+// The code chosen for key `asked`; false when the player stops.
+bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings &chosen,
+               std::size_t asked, std::int32_t &code) {
+    const std::int32_t now = before.*keyNames[asked].field;
+    std::cout << "\n" << question(keyNames[asked], now) << std::flush;
+    for (;;) {
+        const KeyAnswer answer = presses.next();
+        if (answer.kind == KeyAnswer::Kind::Cancel) return false;
+        code = answer.kind == KeyAnswer::Kind::Keep ? now : answer.code;
+        if (const std::string why = refusal(before, chosen, asked, code); !why.empty()) {
+            std::cout << keyText(code)
+                      << (answer.kind == KeyAnswer::Kind::Keep ? ", cannot stay: "
+                                                               : ", cannot be used: ")
+                      << why << ". Another key: " << std::flush;
+            continue;
+        }
+        if (answer.kind == KeyAnswer::Kind::Keep)
+            std::cout << (now == 0 ? "skipped, still none\n" : "kept " + keyText(now) + "\n");
+        else
+            std::cout << keyText(code) << "\n";
+        return true;
+    }
 }
 
 } // namespace
@@ -44,47 +77,39 @@ KeyBindings currentBindings(const StoredKeyFile &file) {
 int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     StoredKeyFile file;
     std::string error;
-    if (!loadKeyFileForEdit(path, file, error))
+    if (!openKeyFileForEdit(path, file, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
-    KeyBindings bindings = currentBindings(file);
+    KeyBindings before;
+    if (!currentBindings(file, before, error))
+        return reportUnusableFile(program, "read key file", path, error);
     std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
-              << ".\nFor each key, " << presses.how() << ".\n";
+              << ".\n"
+              << presses.how() << ".\n";
+    // Keys not chosen yet count as unbound, so that two keys can swap codes.
+    KeyBindings chosen = before;
+    for (const KeyDefinition &key : keyNames)
+        if (key.role != KeyRole::UnusedShift) chosen.*key.field = 0;
     std::vector<KeyEdit> edits;
-    for (const AskedKey &asked : askedKeys) {
-        std::int32_t &code = bindings.*keyNames[asked.name].field;
-        std::cout << "\n"
-                  << keyNames[asked.name].name << ", " << asked.what << ", now "
-                  << keyCodeText(code) << ": " << std::flush;
-        for (;;) {
-            const KeyAnswer answer = presses.next();
-            if (answer.kind == KeyAnswer::Kind::Cancel) {
-                std::cout << "\nStopped: " << shownPath(path) << " is left as it was.\n";
-                return exitUnusableFile;
-            }
-            if (answer.kind == KeyAnswer::Kind::Keep) {
-                std::cout << "kept " << keyCodeText(code) << "\n";
-                break;
-            }
-            if (const char *why = refusal(answer.code)) {
-                std::cout << keyCodeText(answer.code) << " cannot be used: " << why
-                          << ". Another key: " << std::flush;
-                continue;
-            }
-            std::cout << virtualKeyName(answer.code) << ", code " << answer.code << "\n";
-            for (const AskedKey &other : askedKeys)
-                if (other.name != asked.name && bindings.*keyNames[other.name].field == answer.code)
-                    std::cout << "warning: " << virtualKeyName(answer.code) << " is also "
-                              << keyNames[other.name].name << ", " << other.what << "\n";
-            if (answer.code != code) edits.push_back({asked.name, answer.code});
-            code = answer.code;
-            break;
+    for (std::size_t i = 0; i < keyNameCount; ++i) {
+        if (keyNames[i].role == KeyRole::UnusedShift) continue;
+        std::int32_t code = 0;
+        if (!chooseKey(presses, before, chosen, i, code)) {
+            std::cout << "\nStopped: "
+                      << (file.exists
+                              ? shownPath(path) + " is left as it was.\n"
+                              : "nothing was saved, and " + shownPath(path) + " was not made.\n");
+            return exitUnusableFile;
         }
+        chosen.*keyNames[i].field = code;
+        if (code != before.*keyNames[i].field) edits.push_back({i, code});
     }
     std::cout << "\n";
     if (edits.empty()) {
-        std::cout << "Nothing changed: " << shownPath(path) << " is left as it was.\n";
+        std::cout << (file.exists
+                          ? "Nothing changed: " + shownPath(path) + " is left as it was.\n"
+                          : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
-    return saveKeyEdits(path, edits, program);
+    return saveKeyEdits(path, edits, false, program);
 }

@@ -2,7 +2,8 @@
 
 const char keysHelp[] =
     "usage: korvane-keys [--all] FILE...       explain each key file, line by line\n"
-    "       korvane-keys set FILE NAME=KEY...  bind keys by name: Clutch=Shift\n"
+    "       korvane-keys set [--force] FILE NAME=KEY...\n"
+    "                                          bind keys by name: Clutch=Shift\n"
     "       korvane-keys bind [FILE]           bind the clutch and gears by pressing\n"
     "                                          them\n"
     "       korvane-keys help                  this help (also --help, -h)\n"
@@ -10,7 +11,9 @@ const char keysHelp[] =
     "\n"
     "--all shows every line, also those that name no key and change nothing.\n"
     "FILE defaults to Korvaneconfig.ini for bind. KEY is a key's name (Shift,\n"
-    "Ctrl, A, 1, F1, Numpad1, Up, Space, ...) or its code in hex (0x10).\n"
+    "Ctrl, A, 1, F1, Numpad1, Up, Space, ...) or its code in hex (0x10). set and\n"
+    "bind refuse W, the Right arrow, a mouse button, or a key already on the\n"
+    "clutch or a gear; set --force saves it anyway.\n"
     "\n"
     "On Windows, drop a key file onto korvane-keys.exe to have it explained, or\n"
     "double-click it to find the key file beside it or to make one.\n"

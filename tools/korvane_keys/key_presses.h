@@ -16,7 +16,7 @@ struct KeyAnswer {
 class KeyPresses {
   public:
     virtual ~KeyPresses() = default;
-    // What bind tells the player to do, such as "press".
+    // How to answer and how to stop, said once before the first key.
     virtual const char *how() const = 0;
     // The next answer; Cancel at the end of the input.
     virtual KeyAnswer next() = 0;

@@ -1,8 +1,10 @@
 #include "tools/korvane_keys/set_command.h"
 
 #include "config/key_bindings.h"
+#include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/keys_doctor/ascii_case.h"
+#include "tools/keys_doctor/binding_problems.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/keys_doctor/key_file_name.h"
@@ -11,7 +13,9 @@
 #include "tools/korvane_keys/key_file_store.h"
 #include "transmission/game_codes.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -75,29 +79,128 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
     return false;
 }
 
-int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program) {
-    StoredKeyFile old;
-    std::string error;
-    if (!loadKeyFileForEdit(path, old, error))
-        return reportUnusableFile(program, "change key file", path,
-                                  error + "; it is left as it was");
-    const KeyFileEdit plan = planKeyFileEdit(old.content, !old.exists, edits);
-    if (!plan.keepsOthers)
-        return reportUnusableFile(program, "change key file", path,
-                                  "read back, the change would not give the asked keys and the "
-                                  "others as before; it is left as it was");
-    SavedKeyFile saved;
-    if (plan.content != old.content && !saveKeyFile(old, plan.content, saved, error))
-        return reportUnusableFile(program, "save key file", path, error);
-    const bool same = plan.content == old.content;
+namespace {
+
+// What a player can do about a binding that is refused.
+std::string cure(const BindingProblem &problem) {
+    switch (problem.kind) {
+    case BindingProblem::Kind::GameKey: return "pick a key the game does not use";
+    case BindingProblem::Kind::NotAKey:
+        return "for the " + std::to_string(problem.code) + " key on the top row, give " +
+               keyNames[problem.key].name + "=" + std::to_string(problem.code);
+    case BindingProblem::Kind::SharedCode: break;
+    }
+    return "pick another key for one of them";
+}
+
+// The bindings that the edits would break, each said with its reason and its
+// cure; false when there are none.
+bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
+                          const std::string &path, const char *program) {
+    KeyBindings after = before;
+    for (const KeyEdit &edit : edits) after.*keyNames[edit.name].field = edit.code;
+    const std::vector<BindingProblem> problems = problemsMadeBy(before, after);
+    for (const BindingProblem &problem : problems) {
+        // Said of a key the command changes; a shared code may pair it with one it does not.
+        std::size_t asked = problem.key;
+        if (problem.kind == BindingProblem::Kind::SharedCode &&
+            before.*keyNames[problem.key].field == problem.code)
+            asked = problem.other;
+        reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
+                                    keyCodeText(problem.code) + ": " +
+                                    problemReason(problem, asked) + "; " + cure(problem) + ".");
+    }
+    if (problems.empty()) return false;
+    reportUnusable(program, "nothing was written to " + shownPath(path) +
+                                ". To save it anyway, give --force: korvane-keys set --force "
+                                "FILE NAME=KEY...");
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+constexpr char notAsPlanned[] = "read back, the change would not give the asked keys and the "
+                                "others as before; it is left as it was";
+
+// The key file as it is on disk, read afresh for each pass; a file not made
+// yet reads as empty.
+bool openForPass(const StoredKeyFile &old, std::ifstream &in, std::string &error) {
+    if (!old.exists) return true;
+    errno = 0;
+    in.open(old.path, std::ios::in | std::ios::binary);
+    if (!in.is_open()) error = systemReason(errno);
+    return in.is_open();
+}
+
+ReadKeyFileBytes streamReader(std::istream &in) {
+    return [&in](char *buffer, std::size_t size) { return readKeyFileChunk(in, buffer, size); };
+}
+
+bool planEdits(const StoredKeyFile &old, const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan,
+               std::string &error) {
+    std::ifstream in;
+    if (!openForPass(old, in, error)) return false;
+    plan = planKeyFileEdit(streamReader(in), !old.exists, edits);
+    if (in.bad()) error = systemReason(errno);
+    return !in.bad();
+}
+
+// The one place where the new file is made: the old bytes read again and
+// copied with the edits, read back as they go, and saved.
+bool saveEditedFile(const StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
+                    std::string &error) {
+    std::string why; // why the copy gave up, if it did
+    // The old file is opened again for the copy, and closed before the save
+    // goes on: on Windows a file that is open cannot be replaced.
+    const auto produce = [&](const EmitBytes &emit) {
+        std::ifstream in;
+        if (!openForPass(old, in, why)) return false;
+        const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
+        if (in.bad())
+            why = "cannot read it: " + systemReason(errno) + "; it is left as it was";
+        else if (copy == EditCopy::NotAsPlanned)
+            why = notAsPlanned;
+        return copy == EditCopy::Done && !in.bad();
+    };
+    const bool saves = saveKeyFile(old, produce, saved, error);
+    if (!why.empty()) error = why;
+    return saves;
+}
+
+void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
+    using Kind = KeyFileEditPlan::Change::Kind;
+    const bool same = changesNothing(plan);
     std::cout << (same         ? "Nothing to change in "
                   : old.exists ? "Changed "
                                : "Made ")
               << shownPath(path) << (same ? ", which reads already:\n" : ":\n");
-    for (const KeyFileEdit::Change &change : plan.changes)
-        std::cout << "  line " << change.line << (change.added ? " (added): " : ": ")
+    for (const KeyFileEditPlan::Change &change : plan.changes)
+        std::cout << "  line " << change.line << (change.kind == Kind::Added ? " (added): " : ": ")
                   << keyNames[change.name].name << "="
-                  << keyCodeText(plan.after.*keyNames[change.name].field) << "\n";
+                  << keyCodeText(plan.after.*keyNames[change.name].field)
+                  << (change.kind == Kind::AsItWas && !same ? ", as it was" : "") << "\n";
+}
+
+} // namespace
+
+int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
+                 const char *program) {
+    StoredKeyFile old;
+    std::string error;
+    if (!openKeyFileForEdit(path, old, error))
+        return reportUnusableFile(program, "change key file", path,
+                                  error + "; it is left as it was");
+    KeyFileEditPlan plan;
+    if (!planEdits(old, edits, plan, error))
+        return reportUnusableFile(program, "read key file", path, error);
+    if (!force && refuseBrokenBindings(plan.before, edits, path, program))
+        return exitBadCommandLine;
+    SavedKeyFile saved;
+    if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
+        return reportUnusableFile(program, "save key file", path, error);
+    printChanges(path, old, plan);
     if (saved.heldOpen)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
                      "as\n"
@@ -107,21 +210,32 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, con
         std::cout << "The file has other names (hard links), so it was written in place for all "
                      "of them,\nthe old one kept as "
                   << shownPath(saved.backup) << ".\n";
-    std::istringstream content(plan.content);
+    // The doctor's verdict on the file as it now is.
+    std::ifstream content(old.path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = path;
     options.columns = outputColumns(stdout);
-    summarizeKeyFile(content, std::cout, verdict, error, options);
+    if (!summarizeKeyFile(content, std::cout, verdict, error, options))
+        return reportUnusableFile(program, "read key file", path, error);
     std::cout.flush();
     return exitDone;
 }
 
 int runSetCommand(const std::vector<std::string> &args, const char *program) {
-    if (args.size() < 2)
+    // Options come before the file, so that no file name is taken for one.
+    bool force = false;
+    std::size_t first = 0;
+    for (; first < args.size() && args[first].size() > 1 && args[first][0] == '-'; ++first) {
+        if (args[first] != "--force")
+            return reportBadCommandLine(program,
+                                        "unknown option '" + escapedText(args[first]) + "'");
+        force = true;
+    }
+    if (args.size() < first + 2)
         return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
     std::vector<KeyEdit> edits;
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = first + 1; i < args.size(); ++i) {
         KeyEdit edit{};
         std::string error;
         if (!parseKeyAssignment(args[i], edit, error)) return reportBadCommandLine(program, error);
@@ -131,5 +245,5 @@ int runSetCommand(const std::vector<std::string> &args, const char *program) {
                                                          " is given twice");
         edits.push_back(edit);
     }
-    return saveKeyEdits(args[0], edits, program);
+    return saveKeyEdits(args[first], edits, force, program);
 }

@@ -1,5 +1,6 @@
-// korvane-keys set FILE NAME=KEY...: binds keys by name, changing only the
-// lines the plugin's reader takes for them, and saves so that nothing is lost.
+// korvane-keys set [--force] FILE NAME=KEY...: binds keys by name, changing
+// only the numbers the plugin's reader takes for them (or adding key lines),
+// and saves so that nothing is lost.
 #pragma once
 
 #include "tools/exit_status/exit_status.h"
@@ -12,8 +13,11 @@
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
 
 // Plans the edits on the file at `path`, checks them with the reader, saves
-// and prints the new bindings and the doctor's verdict. Returns the exit status.
-int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, const char *program);
+// and prints the new bindings and the doctor's verdict. Unless `force`, an
+// edit that makes a binding the doctor warns of is refused (exit status 2,
+// nothing written). Returns the exit status.
+int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
+                 const char *program);
 
 // The whole command, given what follows "set" on the command line.
 int runSetCommand(const std::vector<std::string> &args, const char *program);

@@ -5,8 +5,9 @@
 #include <iostream>
 
 const char *TypedKeyNames::how() const {
-    return "type its name (Shift, Ctrl, 1, F1, Up, ...) and Enter;\n"
-           "Enter alone keeps it, Esc and Enter stops without saving";
+    return "Here a key pressed alone does not reach the program, so answer each by typing\n"
+           "the key's name (Shift, Ctrl, 1, F1, Up, ...) and pressing Enter; to stop\n"
+           "without saving, type Esc and press Enter";
 }
 
 KeyAnswer TypedKeyNames::next() {

@@ -10,7 +10,7 @@ class ConsoleKeyPresses : public KeyPresses {
   public:
     explicit ConsoleKeyPresses(HANDLE input) : input_(input) {}
     const char *how() const override {
-        return "press it; Enter keeps it, Esc stops without saving";
+        return "Press each key as it is asked for; Esc stops without saving";
     }
     KeyAnswer next() override {
         for (;;) {

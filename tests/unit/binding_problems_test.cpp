@@ -1,0 +1,120 @@
+// Bindings the gearbox cannot use as meant, and which of them a change makes:
+// only the clutch and the gears count, a problem the file had already is not
+// made again, and a pair on one code is made anew when the code changes.
+#include "tools/keys_doctor/binding_problems.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = BindingProblem::Kind;
+constexpr std::size_t upShift = 0, clutch = 2, firstGear = 3, secondGear = 4, fourthGear = 6;
+
+// Clutch Shift, the gears 1 to 4: nothing wrong.
+KeyBindings sound() {
+    KeyBindings bindings;
+    bindings.Clutch = 16;
+    bindings.FirstGear = 49;
+    bindings.SecondGear = 50;
+    bindings.ThirdGear = 51;
+    bindings.FourthGear = 52;
+    return bindings;
+}
+
+KeyBindings with(KeyBindings bindings, std::size_t key, std::int32_t code) {
+    bindings.*keyNames[key].field = code;
+    return bindings;
+}
+
+std::string describe(const std::vector<BindingProblem> &problems) {
+    std::string text;
+    for (const BindingProblem &p : problems)
+        text += std::to_string(static_cast<int>(p.kind)) + ":" + std::to_string(p.key) + "/" +
+                std::to_string(p.other) + "=" + std::to_string(p.code) + " ";
+    return text;
+}
+
+TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
+    const struct {
+        const char *name;
+        KeyBindings bindings;
+        std::vector<BindingProblem> problems;
+    } cases[] = {
+        {"sound", sound(), {}},
+        {"W on the clutch", with(sound(), clutch, 87), {{Kind::GameKey, clutch, keyNameCount, 87}}},
+        {"the Right arrow on a gear",
+         with(sound(), fourthGear, 39),
+         {{Kind::GameKey, fourthGear, keyNameCount, 39}}},
+        {"W on an unused shift key", with(sound(), upShift, 87), {}},
+        {"the left mouse button",
+         with(sound(), firstGear, 1),
+         {{Kind::NotAKey, firstGear, keyNameCount, 1}}},
+        {"the X2 mouse button",
+         with(sound(), clutch, 6),
+         {{Kind::NotAKey, clutch, keyNameCount, 6}}},
+        {"Backspace, code 8, is a key", with(sound(), firstGear, 8), {}},
+        {"the clutch on a gear's key",
+         with(sound(), clutch, 50),
+         {{Kind::SharedCode, clutch, secondGear, 50}}},
+        {"three on one code, each pair",
+         with(with(sound(), clutch, 49), secondGear, 49),
+         {{Kind::SharedCode, clutch, firstGear, 49},
+          {Kind::SharedCode, clutch, secondGear, 49},
+          {Kind::SharedCode, firstGear, secondGear, 49}}},
+        {"a gear on an unused shift key's code", with(sound(), upShift, 49), {}},
+        {"two unbound", with(with(sound(), firstGear, 0), secondGear, 0), {}},
+        {"two on a code that names no key",
+         with(with(sound(), firstGear, 300), secondGear, 300),
+         {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(describe(bindingProblems(c.bindings)), describe(c.problems)) << c.name;
+}
+
+TEST(BindingProblems, OnlyThoseAChangeMakes) {
+    const KeyBindings shared = with(sound(), secondGear, 49); // first and second on "1"
+    const struct {
+        const char *name;
+        KeyBindings before, after;
+        std::vector<BindingProblem> made;
+    } cases[] = {
+        {"a problem the file had stays", shared, with(shared, fourthGear, 53), {}},
+        {"mended", shared, with(shared, secondGear, 50), {}},
+        {"the same pair on another code",
+         shared,
+         with(with(shared, firstGear, 65), secondGear, 65),
+         {{Kind::SharedCode, firstGear, secondGear, 65}}},
+        {"a swap", sound(), with(with(sound(), firstGear, 50), secondGear, 49), {}},
+        {"against a key not changed",
+         sound(),
+         with(sound(), fourthGear, 16),
+         {{Kind::SharedCode, clutch, fourthGear, 16}}},
+        {"W kept on the clutch, a gear changed",
+         with(sound(), clutch, 87),
+         with(with(sound(), clutch, 87), firstGear, 65),
+         {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(describe(problemsMadeBy(c.before, c.after)), describe(c.made)) << c.name;
+}
+
+TEST(BindingProblems, SaysWhyFromTheAskedKeysSide) {
+    const BindingProblem clutchAndFirst{Kind::SharedCode, clutch, firstGear, 49};
+    EXPECT_EQ(problemReason(clutchAndFirst, clutch),
+              "it is FirstGear's key too: holding the clutch alone would select first gear");
+    EXPECT_EQ(problemReason(clutchAndFirst, firstGear),
+              "it is Clutch's key too: holding the clutch alone would select first gear");
+    EXPECT_EQ(problemReason({Kind::SharedCode, firstGear, secondGear, 49}, firstGear),
+              "it is SecondGear's key too: second gear could never be selected");
+    EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 2}, firstGear),
+              "it is the right mouse button, not a key");
+    EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 3}, firstGear),
+              "it is Ctrl+Break, not a key");
+    EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 5}, firstGear),
+              "it is the X1 mouse button, not a key");
+}
+
+} // namespace
