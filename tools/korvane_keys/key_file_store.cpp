@@ -31,10 +31,13 @@ std::string savedAsUtf16(const fs::path &path) {
 }
 
 // Empty when the file may be edited (or made); else why not, and the cure.
-std::string refusal(const fs::path &path, bool &exists) {
+// Its bytes are read only under the lock: the reading open shares no
+// deletion on Windows, so a writer saving meanwhile would take the file for
+// one the game holds and write it in place.
+std::string refusal(const fs::path &path, bool &exists, bool locked) {
     std::string reason = kindRefusal(path, exists);
     if (reason.empty() && exists) reason = editRefusal(path);
-    if (reason.empty() && exists) reason = savedAsUtf16(path);
+    if (reason.empty() && exists && locked) reason = savedAsUtf16(path);
     return reason;
 }
 
@@ -100,11 +103,11 @@ bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
     // Refused before the lock, so that nothing waits on a FIFO or a device
     // and nothing is made beside a file that may not be changed; looked at
     // again under it, as another program may have changed it meanwhile.
-    error = refusal(file.path, file.exists);
+    error = refusal(file.path, file.exists, false);
     if (!error.empty()) return false;
     file.lock = runsLock(file.path, error);
     if (!file.lock) return false;
-    error = refusal(file.path, file.exists);
+    error = refusal(file.path, file.exists, true);
     return error.empty();
 }
 
