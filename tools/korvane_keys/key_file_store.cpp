@@ -4,7 +4,6 @@
 #include "tools/safe_write/file_kind.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -111,16 +110,6 @@ bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
     return error.empty();
 }
 
-bool loadKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error) {
-    if (!openKeyFileForEdit(path, file, error)) return false;
-    if (!file.exists) return true;
-    std::ifstream in(file.path, std::ios::binary);
-    file.content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.bad()) return true;
-    error = "read error";
-    return false;
-}
-
 bool saveKeyFile(const StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
                  std::string &error) {
     saved = SavedKeyFile{};
@@ -146,10 +135,4 @@ bool saveKeyFile(const StoredKeyFile &old, const ProduceContent &produce, SavedK
     const bool written = writeInPlace(staged, heldOpen, saved, error);
     discardReplacement(staged);
     return written;
-}
-
-bool saveKeyFile(const StoredKeyFile &old, std::string_view content, SavedKeyFile &saved,
-                 std::string &error) {
-    return saveKeyFile(
-        old, [content](const EmitBytes &emit) { return emit(content); }, saved, error);
 }

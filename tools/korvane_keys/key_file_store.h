@@ -14,14 +14,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 struct KeyFileLock;
 
 struct StoredKeyFile {
     std::filesystem::path path;
     bool exists = false;
-    std::string content;               // what loadKeyFileForEdit read
     std::shared_ptr<KeyFileLock> lock; // held while any copy of this lives
 };
 
@@ -31,8 +29,6 @@ struct StoredKeyFile {
 // may not be written, one saved as UTF-16, or one that another program is
 // changing (the wait for it is brief).
 bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error);
-// openKeyFileForEdit, then the whole file into `content`.
-bool loadKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error);
 
 struct SavedKeyFile {
     bool inPlace = false;  // written in place, the old file copied to `backup`
@@ -45,8 +41,6 @@ struct SavedKeyFile {
 // not touched before the new content is whole. On failure the file is as it
 // was (or, if it could not be put back, its copy is named in `error`).
 bool saveKeyFile(const StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
-                 std::string &error);
-bool saveKeyFile(const StoredKeyFile &old, std::string_view content, SavedKeyFile &saved,
                  std::string &error);
 
 // The message of a second writer, which stops after waiting briefly.
