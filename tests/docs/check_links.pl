@@ -16,7 +16,6 @@ use warnings;
 use utf8;
 use open qw(:std :encoding(UTF-8));
 use File::Basename qw(dirname);
-use File::Spec;
 
 @ARGV == 1 or do { print STDERR "usage: check_links.pl SOURCE_DIR\n"; exit 2 };
 my $source = $ARGV[0];
@@ -87,7 +86,7 @@ for my $file (@files) {
             $links++;
             my ($path, $anchor) = $target =~ /^([^#]*)(?:#(.*))?$/;
             my $full = $path eq '' ? "$source/$file"
-                                   : File::Spec->catfile(dirname("$source/$file"), $path);
+                                   : dirname("$source/$file") . "/$path";
             my $where = "$file:$number: link '$target'";
             if (!-e $full) {
                 print STDERR "$where: no file $path (from " . dirname($file) . "/)\n";
