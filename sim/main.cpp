@@ -4,10 +4,10 @@
 // "help" documents them, the scenario format and the trace.
 #include "sim/commands.h"
 #include "sim/help_text.h"
-#include "sim/standard_output.h"
 #include "tools/console/console_streams.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/standard_output.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/program_entry/program_entry.h"
 

@@ -37,6 +37,15 @@ mkfifo "$work/fifo.ini"
 check "$sim keys: a FIFO" 1 ": cannot open key file '$work/fifo.ini': it is not a regular file" -- \
   timeout 20 "$sim" keys "$work/fifo.ini"
 rm "$work/fifo.ini"
+# korvane-keys' own output to a full disk: status 1 and the system's reason,
+# never 0 with the report cut.
+if [ -w /dev/full ]; then
+  for words in "$sample" "--help" "--version"; do
+    # shellcheck disable=SC2086 # the words are split on purpose
+    check "korvane-keys $words to a full disk" 1 "^korvane-keys: cannot write standard output: No space left on device$" -- \
+      bash -c '"$@" >/dev/full' - "$keys" $words
+  done
+fi
 # A file name reaches the terminal escaped: its control bytes and the bytes
 # that are not UTF-8 as \xNN, its UTF-8 (a Cyrillic folder) as it is.
 strange=$(printf '%s/x\033[2J\xff/\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0.ini' "$work")

@@ -8,6 +8,7 @@
 #include "tools/console/console_streams.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/standard_output.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/console_wait.h"
@@ -16,6 +17,7 @@
 #include "tools/korvane_keys/set_command.h"
 #include "tools/program_entry/program_entry.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,11 +74,7 @@ int run(const std::vector<std::string> &args) {
     return explainKeyFiles(files, program, all);
 }
 
-} // namespace
-
-int utf8Main(int argc, char **argv) {
-    routeStandardStreams();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int runCommandLine(const std::vector<std::string> &args) {
     // Started from Explorer, the window closes with the program: keep it
     // until the player has read it, whatever was dropped onto the program.
     if (consoleClosesOnExit()) {
@@ -86,4 +84,12 @@ int utf8Main(int argc, char **argv) {
     }
     if (args.empty()) return reportBadCommandLine(program, "no key file given");
     return run(args);
+}
+
+} // namespace
+
+int utf8Main(int argc, char **argv) {
+    routeStandardStreams();
+    const int status = runCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    return closeStandardOutput(program, status, errno);
 }

@@ -1,4 +1,4 @@
-#include "sim/standard_output.h"
+#include "tools/exit_status/standard_output.h"
 
 #include "tools/exit_status/exit_status.h"
 
