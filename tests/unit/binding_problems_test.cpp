@@ -2,6 +2,7 @@
 // only the clutch and the gears count, a problem the file had already is not
 // made again, and a pair on one code is made anew when the code changes.
 #include "tools/keys_doctor/binding_problems.h"
+#include "usual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@ namespace {
 
 using Kind = BindingProblem::Kind;
 constexpr std::size_t upShift = 0, clutch = 2, firstGear = 3, secondGear = 4, fourthGear = 6;
-
-// Clutch Shift, the gears 1 to 4: nothing wrong.
-KeyBindings sound() {
-    KeyBindings bindings;
-    bindings.Clutch = 16;
-    bindings.FirstGear = 49;
-    bindings.SecondGear = 50;
-    bindings.ThirdGear = 51;
-    bindings.FourthGear = 52;
-    return bindings;
-}
 
 KeyBindings with(KeyBindings bindings, std::size_t key, std::int32_t code) {
     bindings.*keyNames[key].field = code;
@@ -43,31 +33,33 @@ TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
         KeyBindings bindings;
         std::vector<BindingProblem> problems;
     } cases[] = {
-        {"sound", sound(), {}},
-        {"W on the clutch", with(sound(), clutch, 87), {{Kind::GameKey, clutch, keyNameCount, 87}}},
+        {"sound", usualKeys(), {}},
+        {"W on the clutch",
+         with(usualKeys(), clutch, 87),
+         {{Kind::GameKey, clutch, keyNameCount, 87}}},
         {"the Right arrow on a gear",
-         with(sound(), fourthGear, 39),
+         with(usualKeys(), fourthGear, 39),
          {{Kind::GameKey, fourthGear, keyNameCount, 39}}},
-        {"W on an unused shift key", with(sound(), upShift, 87), {}},
+        {"W on an unused shift key", with(usualKeys(), upShift, 87), {}},
         {"the left mouse button",
-         with(sound(), firstGear, 1),
+         with(usualKeys(), firstGear, 1),
          {{Kind::NotAKey, firstGear, keyNameCount, 1}}},
         {"the X2 mouse button",
-         with(sound(), clutch, 6),
+         with(usualKeys(), clutch, 6),
          {{Kind::NotAKey, clutch, keyNameCount, 6}}},
-        {"Backspace, code 8, is a key", with(sound(), firstGear, 8), {}},
+        {"Backspace, code 8, is a key", with(usualKeys(), firstGear, 8), {}},
         {"the clutch on a gear's key",
-         with(sound(), clutch, 50),
+         with(usualKeys(), clutch, 50),
          {{Kind::SharedCode, clutch, secondGear, 50}}},
         {"three on one code, each pair",
-         with(with(sound(), clutch, 49), secondGear, 49),
+         with(with(usualKeys(), clutch, 49), secondGear, 49),
          {{Kind::SharedCode, clutch, firstGear, 49},
           {Kind::SharedCode, clutch, secondGear, 49},
           {Kind::SharedCode, firstGear, secondGear, 49}}},
-        {"a gear on an unused shift key's code", with(sound(), upShift, 49), {}},
-        {"two unbound", with(with(sound(), firstGear, 0), secondGear, 0), {}},
+        {"a gear on an unused shift key's code", with(usualKeys(), upShift, 49), {}},
+        {"two unbound", with(with(usualKeys(), firstGear, 0), secondGear, 0), {}},
         {"two on a code that names no key",
-         with(with(sound(), firstGear, 300), secondGear, 300),
+         with(with(usualKeys(), firstGear, 300), secondGear, 300),
          {}},
     };
     for (const auto &c : cases)
@@ -75,7 +67,7 @@ TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
 }
 
 TEST(BindingProblems, OnlyThoseAChangeMakes) {
-    const KeyBindings shared = with(sound(), secondGear, 49); // first and second on "1"
+    const KeyBindings shared = with(usualKeys(), secondGear, 49); // first and second on "1"
     const struct {
         const char *name;
         KeyBindings before, after;
@@ -87,14 +79,14 @@ TEST(BindingProblems, OnlyThoseAChangeMakes) {
          shared,
          with(with(shared, firstGear, 65), secondGear, 65),
          {{Kind::SharedCode, firstGear, secondGear, 65}}},
-        {"a swap", sound(), with(with(sound(), firstGear, 50), secondGear, 49), {}},
+        {"a swap", usualKeys(), with(with(usualKeys(), firstGear, 50), secondGear, 49), {}},
         {"against a key not changed",
-         sound(),
-         with(sound(), fourthGear, 16),
+         usualKeys(),
+         with(usualKeys(), fourthGear, 16),
          {{Kind::SharedCode, clutch, fourthGear, 16}}},
         {"W kept on the clutch, a gear changed",
-         with(sound(), clutch, 87),
-         with(with(sound(), clutch, 87), firstGear, 65),
+         with(usualKeys(), clutch, 87),
+         with(with(usualKeys(), clutch, 87), firstGear, 65),
          {}},
     };
     for (const auto &c : cases)

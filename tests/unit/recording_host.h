@@ -6,6 +6,7 @@
 #include "config/key_bindings.h"
 #include "host/game_host.h"
 #include "transmission/gearbox.h"
+#include "usual_keys.h"
 
 #include <cstdio>
 #include <functional>
@@ -103,15 +104,4 @@ struct RecordingHost : GameHost {
 inline std::string capCall(Gear gear) {
     return "setEntityMaxSpeed 7 " +
            RecordingHost::number(gearLimits[static_cast<int>(gear)].speedCap);
-}
-
-// The bindings most tests drive with: Shift as the clutch, 1 to 4 as the gears.
-inline KeyBindings usualKeys() {
-    KeyBindings keys;
-    keys.Clutch = 16;
-    keys.FirstGear = 49;
-    keys.SecondGear = 50;
-    keys.ThirdGear = 51;
-    keys.FourthGear = 52;
-    return keys;
 }
