@@ -31,6 +31,8 @@ python3-yaml                -                             tests
 valgrind                    valgrind                      tests
 xvfb                        xvfb-run                      tests
 python3-pyte                -                             tests
+acl                         setfacl                       tests
+attr                        setfattr                      tests
 '
 # clang: the fuzz build, the static checks, and the platform header compiled
 # as MSVC would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time:
@@ -41,7 +43,8 @@ python3-pyte                -                             tests
 # .github/workflows/ci.yml with it, through Debian's own /usr/bin/python3;
 # valgrind: scripts/bench.sh counts the pass's instructions; xvfb: a display
 # for the console window that Wine opens for a program started with a console
-# of its own; python3-pyte: a terminal's screen, drawn from what a program wrote.
+# of its own; python3-pyte: a terminal's screen, drawn from what a program wrote;
+# acl and attr: a key file's access list and extended attributes, which a save keeps.
 
 case "${1:-}" in
   "") scope=tests ;;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # korvane-keys set saves a key file safely: nothing is written through a link
-# at a name beside it, a symlinked file stays a link, a hard-linked one is
-# written in place for every name after a backup under a free name, mode and
-# owner are kept and a new file follows the umask, a file that may not be
-# changed (or is no regular file) is refused untouched, two writers never
-# lose a change, a killed run leaves the file whole, and a write error gives
-# the system's reason with the file untouched.
+# at a name beside it, a symlinked file stays a link (one to nothing is
+# refused), a hard-linked one is written in place for every name after a
+# backup under a free name, mode, owner, access list and extended attributes
+# are kept and a new file follows the umask, a file that may not be changed
+# (or is no regular file) is refused untouched, two writers never lose a
+# change, nor does an editor saving in place meanwhile or a run on another
+# name of the file, the lock is the file's own and not its folder's, a killed
+# run leaves the file whole, and a write error gives the system's reason with
+# the file untouched.
 # usage: keys_safe_save_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
 set -u
 sim=$1 keys=$2 source=$3
@@ -18,25 +21,49 @@ as_user=()
 # code NAME [FILE]: the code the plugin's reader gives the key NAME.
 code() { "$sim" keys "${2:-$ini}" | sed -n "s/^$1=//p"; }
 fresh() { rm -rf "$work/d" "$ini" && mkdir -p "$work/d" && cp "$sample" "$ini"; }
-# only_names WHAT NAME...: the folder holds exactly these names (nothing left behind).
+# only_names WHAT NAME...: the folder holds exactly these names (nothing left
+# behind), besides the lock files, which stay.
 only_names() {
   local what=$1
   shift
-  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
+  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$\|\.lock$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
     fail "$what: the folder holds $(cd "$work" && ls -A | tr '\n' ' ')"
 }
+editor=$source/tests/in_place_editor.py
+hold=$source/tests/hold_file.py
 
 # Links and a player's files at the names a save might use: none written through or lost.
 fresh
 echo "someone else's" >"$work/d/victim"
-for name in new tmp bak.tmp lock; do ln -s "$work/d/victim" "$ini.$name"; done
+for name in new tmp bak.tmp; do ln -s "$work/d/victim" "$ini.$name"; done
 ln "$work/d/victim" "$ini.bak"
 check "links beside the file" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
 [ "$(code Clutch)" = 17 ] || fail "links beside the file: not saved"
 [ "$(cat "$work/d/victim")" = "someone else's" ] || fail "links beside the file: written through a link"
-[ "$(find "$work" -maxdepth 1 -type l | wc -l)" -eq 4 ] || fail "links beside the file: a link went"
+[ "$(find "$work" -maxdepth 1 -type l | wc -l)" -eq 3 ] || fail "links beside the file: a link went"
 [ "$(stat -c %h "$work/d/victim")" -eq 2 ] || fail "links beside the file: the hard link went"
+# The lock file stays, empty, with the key file's mode.
+[ -f "$ini.lock" ] && [ ! -s "$ini.lock" ] && [ "$(stat -c %a "$ini.lock")" = "$(stat -c %a "$ini")" ] ||
+  fail "links beside the file: the lock file is not an empty file of the key file's mode"
 rm -f "$ini".*
+
+# Anything but a lock file at the lock's name is named for what it is, and
+# nothing is locked or written through it.
+for what in "a symbolic link" "a folder" "not a regular file"; do
+  fresh
+  case $what in
+  "a symbolic link") ln -s "$work/d/victim" "$ini.lock" && echo "someone else's" >"$work/d/victim" ;;
+  "a folder") mkdir "$ini.lock" ;;
+  *) mkfifo "$ini.lock" ;;
+  esac
+  cp "$ini" "$work/d/copy"
+  check "$what at the lock's name" 1 "'$ini.lock' is $what, not the lock file the key file needs there: move it away" -- \
+    "$keys" set "$ini" Clutch=Ctrl
+  cmp -s "$ini" "$work/d/copy" || fail "$what at the lock's name: the file changed"
+  [ "$what" != "a symbolic link" ] || [ "$(cat "$work/d/victim")" = "someone else's" ] ||
+    fail "$what at the lock's name: written through"
+  rm -rf "$ini.lock"
+done
 
 # A symlinked key file: the link stays, the file it names changes, nothing is left in either folder.
 fresh
@@ -45,7 +72,16 @@ ln -s d/real.ini "$ini"
 check "a symlinked file" 0 "" -- "$keys" set "$ini" FirstGear=F1
 [ -L "$ini" ] && [ "$(readlink "$ini")" = d/real.ini ] || fail "a symlinked file: the link was replaced"
 [ "$(code FirstGear "$work/d/real.ini")" = 112 ] || fail "a symlinked file: the file it names is unchanged"
-[ "$(ls -A "$work/d")" = real.ini ] || fail "a symlinked file: left $(ls -A "$work/d")"
+# Locked beside the file the link names, which its other names share.
+[ "$(ls -A "$work/d" | tr '\n' ' ')" = "real.ini real.ini.lock " ] || fail "a symlinked file: left $(ls -A "$work/d")"
+rm "$ini"
+# A link to nothing: refused as a mistake, naming the link and its target; nothing made.
+ln -s d/missing.ini "$ini"
+check "a link to nothing" 2 "cannot change key file '$ini': it is a symbolic link to '$work/d/missing.ini', which does not exist" -- \
+  "$keys" set "$ini" FirstGear=F1
+check "bind on a link to nothing" 2 "it is a symbolic link to '$work/d/missing.ini', which does not exist" -- \
+  "$keys" bind "$ini" </dev/null
+[ -L "$ini" ] && [ ! -e "$work/d/missing.ini" ] || fail "a link to nothing: replaced or made"
 rm "$ini"
 
 # A hard-linked key file: every name sees the change; the player's own .bak is kept.
@@ -76,7 +112,37 @@ for mask in 022 027 077; do
   [ "$(stat -c %a "$work/new.ini")" = "$(printf '%o' $((0666 & ~0$mask)))" ] ||
     fail "umask $mask: made with mode $(stat -c %a "$work/new.ini")"
 done
-rm -f "$work/new.ini"
+rm -f "$work/new.ini" "$work/new.ini.lock"
+
+# The access list and an extended attribute are kept, by the new file and by
+# the backup of a file written in place, and the group gains no right: here
+# the list's mask lets the group only read.
+for linked in no yes; do
+  fresh
+  [ $linked = yes ] && ln "$ini" "$work/d/other.ini"
+  chmod 660 "$ini"
+  setfacl -m u:nobody:rw,m::r "$ini"
+  setfattr -n user.origin -v "the player's" "$ini"
+  acl=$(getfacl -cp "$ini")
+  check "an access list ($linked)" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
+  [ "$(code Clutch)" = 17 ] || fail "an access list ($linked): not saved"
+  for file in "$ini" $([ $linked = yes ] && echo "$ini.bak"); do
+    [ "$(getfacl -cp "$file")" = "$acl" ] || fail "an access list ($linked): $file has $(getfacl -cp "$file" | tr '\n' ' ')"
+    [ "$(getfattr --only-values -n user.origin "$file" 2>/dev/null)" = "the player's" ] ||
+      fail "an access list ($linked): $file lost its extended attribute"
+    [ "$(stat -c %a "$file")" = 640 ] || fail "an access list ($linked): $file has mode $(stat -c %a "$file")"
+  done
+  rm -f "$ini".bak*
+done
+# A folder whose default access list would give the new file rights the old
+# one did not have: the new file has the old one's rights alone.
+fresh
+chmod 600 "$ini"
+setfacl -d -m u:nobody:rwx,g::rwx,o::rwx "$work"
+check "a folder's default access list" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
+setfacl -k "$work"
+[ "$(stat -c %a "$ini")" = 600 ] && ! getfacl -cp "$ini" | grep -q nobody ||
+  fail "a folder's default access list: the new file has $(getfacl -cp "$ini" | tr '\n' ' ')"
 
 # Files that may not be changed, and no regular files: exit 1 at once, untouched.
 refused() { # NAME REASON [USER...] -- ARGS...
@@ -119,15 +185,33 @@ refused "a device" "it is not a regular file" -- set "$ini" Clutch=Ctrl
 [ "$(readlink "$ini")" = /dev/null ] || fail "a device: the link was replaced"
 rm "$ini"
 
-# Another program changing the file: a second writer waits briefly, then stops.
-fresh
-cp "$ini" "$work/d/copy"
-exec 8<"$work" # the folder's lock, held by this test itself
-flock 8
-check "a file being changed" 1 "the key file is being changed by another program" -- \
-  "$keys" set "$ini" Clutch=Ctrl
-cmp -s "$ini" "$work/d/copy" || fail "a file being changed: changed anyway"
-exec 8<&-
+# hold HOW FILE: holds FILE (hold_file.py) until release; $holder is its id.
+hold() {
+  mkfifo "$work/d/hold"
+  python3 "$hold" "$1" "$2" <"$work/d/hold" >"$work/d/held" &
+  holder=$!
+  exec 6>"$work/d/hold"
+  until [ -s "$work/d/held" ]; do sleep 0.05; done
+}
+release() { exec 6>&-; wait "$holder"; rm -f "$work/d/hold" "$work/d/held"; }
+
+# Another run changing the file (its lock held): a second writer waits
+# briefly, then stops. A program with the file open to write: set stops at once.
+for how in lock write; do
+  fresh
+  cp "$ini" "$work/d/copy"
+  touch "$ini.lock"
+  if [ $how = lock ]; then
+    hold lock "$ini.lock"
+    reason="the key file is being changed by another program"
+  else
+    hold write "$ini"
+    reason="another program is writing the key file; run the command again when it is done; it is left as it was"
+  fi
+  check "a file being changed ($how)" 1 "$reason" -- "$keys" set "$ini" Clutch=Ctrl
+  cmp -s "$ini" "$work/d/copy" || fail "a file being changed ($how): changed anyway"
+  release
+done
 
 # bind holds the lock from the moment it reads the file, all the while it
 # asks for keys, to its save.
@@ -144,6 +228,59 @@ printf 'esc\n' >&7
 exec 7>&-
 wait "$binder"
 cmp -s "$ini" "$work/d/copy" || fail "set while bind asks: the file changed"
+
+# The lock is the key file's, not its folder's: while bind asks about one
+# file, set saves another in the same folder at once.
+fresh
+cp "$ini" "$work/other.ini"
+"$keys" bind "$ini" <"$work/d/presses" >"$work/d/bind.out" 2>&1 &
+binder=$!
+exec 7>"$work/d/presses"
+sleep 0.5
+check "set beside a bind" 0 "" -- timeout 2 "$keys" set "$work/other.ini" Clutch=Ctrl
+[ "$(code Clutch "$work/other.ini")" = 17 ] || fail "set beside a bind: not saved"
+printf 'esc\n' >&7
+exec 7>&-
+wait "$binder"
+rm -f "$work/other.ini"*
+
+# An editor that saves in place (truncates, writes half, pauses, writes the
+# rest) at any moment of a set on a big file: whenever set says it saved,
+# the editor's change is in the file; set's own is there unless the editor
+# saved after it, over it. Nothing is ever left half written.
+rounds=0 stopped=0
+for delay in 0 0.02 0.04 0.06 0.08 0.1 0.13 0.16 0.2 0.25 0.3 0.4; do
+  fresh
+  python3 -c "import sys; open(sys.argv[1], 'ab').write(b'; a line of a big key file\n' * 300000)" "$ini"
+  python3 "$editor" "$ini" "$delay" SecondGear=50 SecondGear=99 &
+  edit=$!
+  "$keys" set "$ini" Clutch=Ctrl >"$work/d/set.out" 2>&1
+  saved=$?
+  wait $edit
+  rounds=$((rounds + 1)) stopped=$((stopped + (saved != 0)))
+  [ "$(code SecondGear)" = 99 ] || fail "an editor after ${delay}s: its change is lost (set exit $saved)"
+  if [ $saved -ne 0 ]; then
+    grep -q "another program is writing the key file\|another program opened the old file" "$work/d/set.out" ||
+      { fail "an editor after ${delay}s: set failed for another reason"; cat "$work/d/set.out" >&2; }
+  fi
+  only_names "an editor after ${delay}s" Korvaneconfig.ini d
+done
+echo "an editor saving in place during set: $rounds rounds, set stopped in $stopped" >&2
+
+# Two names of one file in two folders (hard links), each with its own
+# lock: two sets at once, on one name each, never both say they saved with
+# a change lost.
+for round in $(seq 1 20); do
+  fresh
+  ln "$ini" "$work/d/other.ini"
+  "$keys" set "$ini" Clutch=Ctrl >"$work/d/a" 2>&1 &
+  a=$!
+  "$keys" set "$work/d/other.ini" FirstGear=F$((round % 12 + 1)) >"$work/d/b" 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch "$work/d/other.ini")" != 17 ] && fail "two names, round $round: the clutch's save was lost"
+  wait $b && [ "$(code FirstGear)" != $((112 + round % 12)) ] && fail "two names, round $round: the first gear's save was lost"
+  rm -f "$ini".bak* "$work/d/other.ini"*
+done
 
 # Two writers at once: each one that says it saved has its change in the file.
 for round in $(seq 1 40); do
@@ -201,7 +338,7 @@ full_disk() {
   "$keys" set "$work/small/Korvaneconfig.ini" Clutch=Ctrl >"$work/out" 2>"$work/err"
   echo "status $?" >>"$work/err"
   cmp -s "$work/small/Korvaneconfig.ini" "$work/copy" || echo "changed" >>"$work/err"
-  ls -A "$work/small" >"$work/names"
+  ls -A "$work/small" | grep -v '\.lock$' >"$work/names"
 }
 namespace=()
 unshare -m true 2>/dev/null && namespace=(unshare -m) ||

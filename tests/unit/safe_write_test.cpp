@@ -185,9 +185,46 @@ TEST(SafeWrite, InPlaceEveryNameSeesTheChange) {
     fs::create_hard_link(file, folder.path / "other-name.ini");
     const fs::path from = folder.write("new", "short\n");
     std::string reason;
-    ASSERT_TRUE(overwriteInPlace(file, from, reason)) << reason;
+    // Asked once, after the open and before any byte changes.
+    const StillAsRead changed = [&](std::string &why) {
+        EXPECT_EQ(contentOf(file), "a much longer old content\n");
+        why = "changed meanwhile";
+        return false;
+    };
+    EXPECT_FALSE(overwriteInPlace(file, from, changed, reason));
+    EXPECT_EQ(reason, "changed meanwhile");
+    EXPECT_EQ(contentOf(file), "a much longer old content\n");
+    int asked = 0;
+    const StillAsRead unchanged = [&](std::string &) { return ++asked > 0; };
+    ASSERT_TRUE(overwriteInPlace(file, from, unchanged, reason)) << reason;
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(folder.path / "other-name.ini"), "short\n");
     EXPECT_EQ(fs::hard_link_count(file), 2u);
+}
+
+// A file made at the name while the new one was written is never replaced.
+TEST(SafeWrite, ANewFileNeverReplacesOneMadeMeanwhile) {
+    TempFolder folder;
+    const fs::path file = folder.path / "keys.ini";
+    StagedFile staged;
+    std::string reason;
+    ASSERT_TRUE(stageReplacement(
+        file, [](const EmitBytes &emit) { return emit("new"); }, staged, reason))
+        << reason;
+    folder.write("keys.ini", "made meanwhile");
+    bool madeMeanwhile = false;
+    EXPECT_FALSE(commitNewFile(staged, madeMeanwhile, reason));
+    EXPECT_TRUE(madeMeanwhile);
+    EXPECT_EQ(contentOf(file), "made meanwhile");
+    discardReplacement(staged);
+    fs::remove(file);
+    ASSERT_TRUE(stageReplacement(
+        file, [](const EmitBytes &emit) { return emit("new"); }, staged, reason))
+        << reason;
+    ASSERT_TRUE(commitNewFile(staged, madeMeanwhile, reason)) << reason;
+    EXPECT_FALSE(madeMeanwhile);
+    EXPECT_EQ(contentOf(file), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
 
 // Gives up when told to, or when the disk refuses, and leaves the target as

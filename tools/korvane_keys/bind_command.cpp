@@ -77,9 +77,7 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     StoredKeyFile file;
     std::string error;
-    if (!openKeyFileForEdit(path, file, error))
-        return reportUnusableFile(program, "change key file", path,
-                                  error + "; it is left as it was");
+    if (!openKeyFileForEdit(path, file, error)) return refuseKeyFile(file, path, error, program);
     KeyBindings before;
     if (!currentBindings(file, before, error))
         return reportUnusableFile(program, "read key file", path, error);
@@ -111,5 +109,5 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
                           : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
-    return saveKeyEdits(path, edits, false, program);
+    return saveKeyEditsTo(file, path, edits, false, program);
 }

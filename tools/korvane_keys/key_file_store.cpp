@@ -10,14 +10,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int backupNames = 1000; // .bak, then .bak.1 to .bak.999
-
-// Empty for a regular or missing file; else why it is refused.
-std::string kindRefusal(const fs::path &path, bool &exists) {
-    std::string reason;
-    const FileKind kind = fileKind(path, reason);
-    exists = kind == FileKind::Regular;
-    return kind == FileKind::Unknown ? reason : notAFileReason(kind);
-}
+constexpr char untouched[] = "; it is left as it was";
+// Said when a writer came at the moment of the rename: its write went to the
+// old file, which is no longer the key file.
+constexpr char writerAtTheSave[] =
+    "saved, but another program opened the old file to write it at that moment, so its change "
+    "is not in the key file: look at the file, and run the command again if need be";
 
 std::string savedAsUtf16(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -30,30 +28,13 @@ std::string savedAsUtf16(const fs::path &path) {
 }
 
 // Empty when the file may be edited (or made); else why not, and the cure.
-// Its bytes are read only under the lock: the reading open shares no
-// deletion on Windows, so a writer saving meanwhile would take the file for
-// one the game holds and write it in place.
-std::string refusal(const fs::path &path, bool &exists, bool locked) {
+// It is opened only under the lock: on Windows an open by a run that waits
+// could stop the holder's rename.
+std::string refusal(const fs::path &path, bool &exists) {
     std::string reason = kindRefusal(path, exists);
     if (reason.empty() && exists) reason = editRefusal(path);
-    if (reason.empty() && exists && locked) reason = savedAsUtf16(path);
+    if (reason.empty() && exists) reason = savedAsUtf16(path);
     return reason;
-}
-
-// One run edits one file at a time: opening it again in the same run (bind
-// handing its keys to set's save) shares the lock it holds, rather than
-// waiting on itself.
-std::shared_ptr<KeyFileLock> runsLock(const fs::path &path, std::string &error) {
-    static std::weak_ptr<KeyFileLock> held;
-    static fs::path heldFor;
-    std::error_code failed;
-    const fs::path absolute = fs::absolute(path, failed);
-    std::shared_ptr<KeyFileLock> lock = held.lock();
-    if (lock && !failed && absolute == heldFor) return lock;
-    lock = lockKeyFile(path, error);
-    held = lock;
-    heldFor = absolute;
-    return lock;
 }
 
 // A copy of the old file under the first free name: a player's own .bak,
@@ -73,21 +54,70 @@ bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
     return false;
 }
 
+// FNV-1a over the file's bytes: what it held, to tell a change of the same
+// size made within the same tick of the clock.
+bool fileDigest(const fs::path &file, std::uint64_t &digest, std::string &error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.is_open()) {
+        error = "cannot read it again";
+        return false;
+    }
+    digest = 14695981039346656037ull;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            digest ^= static_cast<unsigned char>(buffer[i]);
+            digest *= 1099511628211ull;
+        }
+        if (!in) break;
+    }
+    if (!in.bad()) return true;
+    error = "cannot read it again";
+    return false;
+}
+
+bool currentState(const fs::path &file, KeyFileState &state, std::string &error) {
+    state = KeyFileState{};
+    if (!fileIdentity(file, state, error)) return false;
+    return !state.exists || fileDigest(file, state.digest, error);
+}
+
+// Whether the file is still the one the plan was made from, and no program
+// came to write it; else `error` says so.
+bool stillAsRead(const StoredKeyFile &old, std::string &error) {
+    KeyFileState now;
+    const bool same = (!old.watch || noWriterSince(*old.watch)) &&
+                      currentState(old.path, now, error) && now == old.state;
+    if (!same) error = keyFileBeingWritten;
+    return same;
+}
+
 // Copies the old file aside, then writes the staged content over it. Should
 // that fail, the copy is written back, and removed again once it is.
-bool writeInPlace(const StagedFile &staged, bool heldOpen, SavedKeyFile &saved,
-                  std::string &error) {
+bool writeInPlace(const StagedFile &staged, const StoredKeyFile &old, bool heldOpen,
+                  SavedKeyFile &saved, std::string &error) {
     fs::path backup;
     if (!makeBackup(staged.target, backup, error)) return false;
+    const auto unchanged = [&](std::string &why) { return stillAsRead(old, why); };
+    std::string why;
+    const bool written = overwriteInPlace(staged.target, staged.temporary, unchanged, why);
+    if (!written && why == keyFileBeingWritten) {
+        std::error_code kept;
+        fs::remove(backup, kept);
+        error = why + untouched;
+        return false;
+    }
     saved.inPlace = true;
     saved.heldOpen = heldOpen;
     saved.backup = backup.u8string();
-    if (overwriteInPlace(staged.target, staged.temporary, error)) return true;
+    if (written) return true;
+    error = why;
     std::string ignored;
-    if (overwriteInPlace(staged.target, backup, ignored)) {
+    const auto always = [](std::string &) { return true; };
+    if (overwriteInPlace(staged.target, backup, always, ignored)) {
         std::error_code kept;
         fs::remove(backup, kept);
-        error += "; it is left as it was";
+        error += untouched;
     } else {
         error += "; the old file is kept as " + saved.backup;
     }
@@ -96,43 +126,91 @@ bool writeInPlace(const StagedFile &staged, bool heldOpen, SavedKeyFile &saved,
 
 } // namespace
 
+std::string kindRefusal(const fs::path &path, bool &exists) {
+    std::string reason;
+    const FileKind kind = fileKind(path, reason);
+    exists = kind == FileKind::Regular;
+    return kind == FileKind::Unknown ? reason : notAFileReason(kind);
+}
+
 bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error) {
     file = StoredKeyFile{};
     file.path = fs::u8path(path);
+    error = danglingLinkRefusal(file.path);
+    file.mistaken = !error.empty();
+    if (file.mistaken) return false;
     // Refused before the lock, so that nothing waits on a FIFO or a device
     // and nothing is made beside a file that may not be changed; looked at
     // again under it, as another program may have changed it meanwhile.
-    error = refusal(file.path, file.exists, false);
+    error = refusalWithoutOpening(file.path, file.exists);
     if (!error.empty()) return false;
-    file.lock = runsLock(file.path, error);
+    file.lock = lockKeyFile(file.path, error);
     if (!file.lock) return false;
-    error = refusal(file.path, file.exists, true);
+    error = refusal(file.path, file.exists);
     return error.empty();
 }
 
-bool saveKeyFile(const StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
+bool watchKeyFile(StoredKeyFile &file, std::string &error) {
+    if (file.exists) {
+        file.watch = watchWriters(file.path, error);
+        if (!file.watch) return false;
+    }
+    if (!currentState(file.path, file.state, error)) return false;
+    // Made or removed since it was opened: the plan would not fit.
+    if (file.state.exists == file.exists) return true;
+    error = keyFileBeingWritten;
+    return false;
+}
+
+void releaseKeyFile(StoredKeyFile &file) {
+    file.watch.reset();
+    file.lock.reset();
+}
+
+bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
                  std::string &error) {
     saved = SavedKeyFile{};
     StagedFile staged;
-    constexpr char untouched[] = "; it is left as it was";
     if (!stageReplacement(old.path, produce, staged, error)) {
+        // A copy that did not go as planned, as the file changed under it.
+        std::string ignored;
+        if (!stillAsRead(old, ignored)) error = keyFileBeingWritten;
         error = (error.empty() ? "the new content could not be made" : error) + untouched;
         return false;
+    }
+    const auto stop = [&](const std::string &why) {
+        discardReplacement(staged);
+        error = why + untouched;
+        return false;
+    };
+    if (!stillAsRead(old, error)) return stop(error);
+    if (!old.exists) {
+        bool madeMeanwhile = false;
+        if (commitNewFile(staged, madeMeanwhile, error)) return true;
+        std::error_code failed;
+        if (!fs::exists(staged.temporary, failed)) return false; // made, not flushed
+        return stop(madeMeanwhile ? keyFileBeingWritten : error);
     }
     bool heldOpen = false;
     // The game may open the file between the look and the rename: a failed
     // rename is then followed by the write in place.
-    if (!old.exists || !mustWriteInPlace(staged.target, heldOpen)) {
-        if (commitReplacement(staged, error)) return true;
-        std::error_code failed;
-        if (!fs::exists(staged.temporary, failed)) return false; // renamed, not flushed
-        if (!old.exists || !mustWriteInPlace(staged.target, heldOpen)) {
-            discardReplacement(staged);
-            error += untouched;
+    if (!mustWriteInPlace(staged.target, heldOpen)) {
+        if (watchEndsBeforeRename()) {
+            old.watch.reset();
+            if (!stillAsRead(old, error)) return stop(error);
+        }
+        const bool renamed = commitReplacement(staged, error);
+        if (old.watch && !noWriterSince(*old.watch)) {
+            error = writerAtTheSave;
             return false;
         }
+        if (renamed) return true;
+        std::error_code failed;
+        if (!fs::exists(staged.temporary, failed)) return false; // renamed, not flushed
+        if (!mustWriteInPlace(staged.target, heldOpen)) return stop(error);
     }
-    const bool written = writeInPlace(staged, heldOpen, saved, error);
+    old.watch.reset();
+    const bool written = writeInPlace(staged, old, heldOpen, saved, error);
     discardReplacement(staged);
     return written;
 }

@@ -1,7 +1,10 @@
 // Reading a key file to change it, and saving the change so that nothing is
-// ever lost. One lock is held from the read to the save, so two programs
-// never interleave their edits. A file that may not be changed, or is not a
-// regular file, is refused before anything is written. The new file is
+// ever lost. One lock per key file name (a lock file beside it) is held from
+// the read to the save, so two runs of the tool never interleave their edits;
+// and from before the file is read to the save, any other program that opens
+// it to write, or a change of the file itself (another name of it, another
+// program), stops the save with nothing written. A file that may not be
+// changed, or is not a regular file, is refused before anything is written. The new file is
 // written beside the old one and takes its place in one step
 // (tools/safe_write). A file with other names (hard links), and on Windows a
 // file the game holds open, cannot be replaced without splitting it from its
@@ -11,24 +14,54 @@
 
 #include "tools/safe_write/safe_write.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 struct KeyFileLock;
+struct WriterWatch;
+
+// Which file a name gave, and what it held: its identity, size, time of its
+// last change and a digest of its bytes.
+struct KeyFileState {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::uint64_t digest = 0;
+    bool operator==(const KeyFileState &other) const {
+        return exists == other.exists && device == other.device && index == other.index &&
+               size == other.size && modified == other.modified && digest == other.digest;
+    }
+};
 
 struct StoredKeyFile {
     std::filesystem::path path;
     bool exists = false;
-    std::shared_ptr<KeyFileLock> lock; // held while any copy of this lives
+    bool mistaken = false; // refused as a mistake of the command line (a link to nothing)
+    std::shared_ptr<KeyFileLock> lock;
+    std::shared_ptr<WriterWatch> watch; // from watchKeyFile to the save
+    KeyFileState state;                 // as watchKeyFile found it
 };
 
 // Locks the key file at `path` (UTF-8) and checks that it may be changed,
 // without reading it. A missing file may be made. False, with the reason and
-// the cure in `error`, for a folder, anything but a regular file, a file that
-// may not be written, one saved as UTF-16, or one that another program is
-// changing (the wait for it is brief).
+// the cure in `error`, for a folder, anything but a regular file, a link to
+// a file that does not exist (`mistaken`), a file that may not be written,
+// one saved as UTF-16, or one that another run is changing (the wait for it
+// is brief).
 bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error);
+
+// Starts watching the opened file for writers and notes its state: called
+// right before the file is read for the plan of the save. False, with
+// keyFileBeingWritten, when another program has it open to write now.
+bool watchKeyFile(StoredKeyFile &file, std::string &error);
+
+// Lets the lock go, once the save is over, so that the next run need not
+// wait while this one reports.
+void releaseKeyFile(StoredKeyFile &file);
 
 struct SavedKeyFile {
     bool inPlace = false;  // written in place, the old file copied to `backup`
@@ -36,25 +69,55 @@ struct SavedKeyFile {
     std::string backup;
 };
 
-// Saves what `produce` writes as the new key file; `old` is the opened file,
-// still locked. `produce` may read the old file while it writes: the file is
-// not touched before the new content is whole. On failure the file is as it
-// was (or, if it could not be put back, its copy is named in `error`).
-bool saveKeyFile(const StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
+// Saves what `produce` writes as the new key file; `old` is the opened and
+// watched file, still locked. `produce` may read the old file while it
+// writes: the file is not touched before the new content is whole, and not
+// at all when it is no longer as watchKeyFile found it. On failure the file
+// is as it was (or, if it could not be put back, its copy is named in
+// `error`), except when a writer came at the very moment of the save, which
+// `error` then says.
+bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
                  std::string &error);
 
-// The message of a second writer, which stops after waiting briefly.
+// The message of a second run of the tool, which stops after waiting briefly.
 inline constexpr char keyFileBusy[] = "the key file is being changed by another program";
+// The message when another program writes the file, or has it open to write.
+inline constexpr char keyFileBeingWritten[] =
+    "another program is writing the key file; run the command again when it is done";
 // The cure when the user may make no file in the key file's folder, after the
 // system's reason.
 inline constexpr char folderNotWritable[] =
     ": you may not make files in its folder, which saving it safely needs; ask the folder's "
     "owner, or change it as the user the folder belongs to";
 
-// The platform's part (key_file_store_posix.cpp, key_file_store_windows.cpp).
-// The lock, taken on the file that `file` names; null, with the reason, when
-// another program holds it past the wait or it cannot be taken.
+// Empty for a regular or missing file (`exists` says which); else why it is refused.
+std::string kindRefusal(const std::filesystem::path &path, bool &exists);
+
+// The platform's part (posix/key_file_store.cpp, windows/key_file_store.cpp).
+// The lock: a byte-range lock, which both builds see under Wine, on the lock
+// file beside the file that `file` names; null, with the reason, when
+// another run holds it past the wait, or when something other than a lock
+// file is at its name.
 std::shared_ptr<KeyFileLock> lockKeyFile(const std::filesystem::path &file, std::string &error);
+// Watches the existing file for programs that open it to write; null, with
+// keyFileBeingWritten, when one has it open to write now.
+std::shared_ptr<WriterWatch> watchWriters(const std::filesystem::path &file, std::string &error);
+// False once a program has opened the file to write since the watch began.
+bool noWriterSince(const WriterWatch &watch);
+// Whether the watch must end before the file is replaced by a rename (else
+// it ends after, and still tells of a writer that came at the rename).
+// Before a write in place it always ends: that write is a writer too.
+bool watchEndsBeforeRename();
+// The identity, size and time of change of the file at `file` (links
+// followed) in `state`, its digest aside; exists false when it is missing.
+bool fileIdentity(const std::filesystem::path &file, KeyFileState &state, std::string &error);
+// Empty unless `path` is a symbolic link to a file that does not exist;
+// else why it is refused, naming the link and its missing target.
+std::string danglingLinkRefusal(const std::filesystem::path &path);
+// What may be told of the file before the lock is held, without opening it
+// (an open could stop the holder's rename on Windows): empty, with `exists`,
+// when it is a regular file that seems fit to change, or no file yet.
+std::string refusalWithoutOpening(const std::filesystem::path &file, bool &exists);
 // Empty when the existing regular file may be read and written; else why
 // not, and the cure. Nothing about the file is changed to allow it.
 std::string editRefusal(const std::filesystem::path &file);

@@ -149,7 +149,7 @@ bool planEdits(const StoredKeyFile &old, const std::vector<KeyEdit> &edits, KeyF
 
 // The one place where the new file is made: the old bytes read again and
 // copied with the edits, read back as they go, and saved.
-bool saveEditedFile(const StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
+bool saveEditedFile(StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
                     std::string &error) {
     std::string why; // why the copy gave up, if it did
     // The old file is opened again for the copy, and closed before the save
@@ -165,7 +165,8 @@ bool saveEditedFile(const StoredKeyFile &old, const KeyFileEditPlan &plan, Saved
         return copy == EditCopy::Done && !in.bad();
     };
     const bool saves = saveKeyFile(old, produce, saved, error);
-    if (!why.empty()) error = why;
+    // Why the copy gave up, unless the file changed under it.
+    if (!why.empty() && error.rfind(keyFileBeingWritten, 0) != 0) error = why;
     return saves;
 }
 
@@ -185,11 +186,25 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 
 } // namespace
 
+int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
+                  const char *program) {
+    const int status = reportUnusableFile(program, "change key file", path,
+                                          error + (file.mistaken ? "" : "; it is left as it was"));
+    return file.mistaken ? exitBadCommandLine : status;
+}
+
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     StoredKeyFile old;
     std::string error;
-    if (!openKeyFileForEdit(path, old, error))
+    if (!openKeyFileForEdit(path, old, error)) return refuseKeyFile(old, path, error, program);
+    return saveKeyEditsTo(old, path, edits, force, program);
+}
+
+int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
+                   bool force, const char *program) {
+    std::string error;
+    if (!watchKeyFile(old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
     KeyFileEditPlan plan;
@@ -200,6 +215,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     SavedKeyFile saved;
     if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
         return reportUnusableFile(program, "save key file", path, error);
+    // The save is over: the next run need not wait while this one reports.
+    releaseKeyFile(old);
     printChanges(path, old, plan);
     if (saved.heldOpen)
         std::cout << "The game has the file open, so it was written in place, the old one kept "

@@ -5,6 +5,7 @@
 
 #include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/key_file_edit.h"
+#include "tools/korvane_keys/key_file_store.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,16 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 // nothing written). Returns the exit status.
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program);
+
+// The same for a key file opened and locked already (bind's, after its
+// questions); the lock is let go once the save is over.
+int saveKeyEditsTo(StoredKeyFile &file, const std::string &path, const std::vector<KeyEdit> &edits,
+                   bool force, const char *program);
+
+// Says why openKeyFileForEdit refused `file`; the exit status: 2 for a
+// mistake of the command line, else 1.
+int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
+                  const char *program);
 
 // The whole command, given what follows "set" on the command line.
 int runSetCommand(const std::vector<std::string> &args, const char *program);

@@ -2,9 +2,10 @@
 // is written through it: the new content goes to a temporary made exclusively
 // beside the file, is flushed to disk and then takes the file's place in one
 // rename. A link named as the target stays a link: the file it names is
-// replaced. The new file keeps the old one's mode (its attributes on
-// Windows), and its owner and group where the program may set them; a new
-// file follows the umask.
+// replaced. The new file keeps the old one's rights: its mode, access list
+// and extended attributes (its security, attributes and streams on Windows),
+// and its owner and group where the program may set them; a new file follows
+// the umask.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +40,10 @@ bool stageReplacement(const std::filesystem::path &target, const ProduceContent 
 // Renames the temporary over the target and flushes the folder. On failure
 // the temporary stays, for the caller to use or discard.
 bool commitReplacement(const StagedFile &staged, std::string &reason);
+// For a target that did not exist: gives the temporary its name only while
+// no file has it, so that a file made there meanwhile is never replaced
+// (`madeMeanwhile` then). On failure the temporary stays.
+bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason);
 // Removes the temporary.
 void discardReplacement(const StagedFile &staged);
 
@@ -48,11 +53,15 @@ enum class NewCopy { Made, NameTaken, Failed };
 // is removed again.
 NewCopy copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to,
                       std::string &reason);
+// Asked once the file is open to be written in place and no other writer in
+// place can come between, before its first byte changes: false, with the
+// reason, when it is no longer as the caller read it, and nothing is written.
+using StillAsRead = std::function<bool(std::string &reason)>;
 // Overwrites the file at `target` in place with the bytes of `from`, cut to
 // their length and flushed, so that every name of the file, and every
 // program that holds it open, sees them.
 bool overwriteInPlace(const std::filesystem::path &target, const std::filesystem::path &from,
-                      std::string &reason);
+                      const StillAsRead &stillAsRead, std::string &reason);
 
 // The file that `path` names, links followed: where its replacement goes.
 // The path itself when it names no link, or when the links cannot be followed.

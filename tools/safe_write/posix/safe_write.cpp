@@ -5,9 +5,12 @@
 #include "tools/exit_status/exit_status.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -62,15 +65,84 @@ bool copyBytes(int from, int to, int &error) {
     }
 }
 
-// Owner and group first, as changing them may clear the set-id bits.
-bool keepOwnerAndMode(int fd, const struct stat &old, int &error) {
+constexpr char accessList[] = "system.posix_acl_access";
+
+// The names of the extended attributes of `file`, the access list among them.
+bool attributeNames(const fs::path &file, std::vector<std::string> &names, int &error) {
+    std::vector<char> list;
+    for (;;) {
+        const ssize_t size = listxattr(file.c_str(), nullptr, 0);
+        if (size < 0) {
+            // A file system without them has none to keep.
+            if (errno == ENOTSUP) return true;
+            error = errno;
+            return false;
+        }
+        list.resize(static_cast<std::size_t>(size));
+        const ssize_t got = listxattr(file.c_str(), list.data(), list.size());
+        if (got >= 0) {
+            list.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            error = errno;
+            return false;
+        }
+    }
+    for (std::size_t at = 0; at < list.size(); at += std::strlen(list.data() + at) + 1)
+        names.emplace_back(list.data() + at);
+    return true;
+}
+
+// Copies the extended attributes of `from` (its access list, which sets the
+// group's bits as its mask, included) to `fd`. An access list the new file
+// inherited from its folder goes when the old file had none, so that no one
+// gains a right. Only the kernel's and the security module's own attributes,
+// which a user may not set, are left to them.
+bool keepAttributes(const fs::path &from, int fd, int &error) {
+    std::vector<std::string> names;
+    if (!attributeNames(from, names, error)) return false;
+    bool hadAccessList = false;
+    for (const std::string &name : names) {
+        hadAccessList = hadAccessList || name == accessList;
+        std::vector<char> value;
+        ssize_t size = getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        }
+        if (size < 0) {
+            error = errno;
+            return false;
+        }
+        if (fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) == 0)
+            continue;
+        const bool privileged = name.rfind("security.", 0) == 0 || name.rfind("trusted.", 0) == 0;
+        if (privileged && (errno == EPERM || errno == ENOTSUP)) continue;
+        error = errno;
+        return false;
+    }
+    if (!hadAccessList && fremovexattr(fd, accessList) != 0 && errno != ENODATA &&
+        errno != ENOTSUP) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// The rights of `from` given to the new file `fd`: owner and group first, as
+// changing them may clear the set-id bits, then the mode, then the extended
+// attributes with the access list, which would otherwise be lost.
+bool keepRights(const fs::path &from, int fd, const struct stat &old, int &error) {
     if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
         fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
         // Not allowed to give either: the new file is then the user's own.
     }
-    if (fchmod(fd, old.st_mode & 07777) == 0) return true;
-    error = errno;
-    return false;
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+        error = errno;
+        return false;
+    }
+    return keepAttributes(from, fd, error);
 }
 
 // Flushes, then closes; the first error wins.
@@ -141,7 +213,7 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
         return error == 0 && writeAll(fd, bytes, error);
     };
     bool ok = produce(emit) && error == 0;
-    if (ok && exists) ok = keepOwnerAndMode(fd, old, error);
+    if (ok && exists) ok = keepRights(staged.target, fd, old, error);
     if (finish(fd, ok, error)) return true;
     if (error != 0) reason = systemReason(error);
     discardReplacement(staged);
@@ -151,6 +223,37 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
 bool commitReplacement(const StagedFile &staged, std::string &reason) {
     int error = 0;
     if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (flushFolder(staged.target, error)) return true;
+    reason = "saved, but not yet on disk: " + systemReason(error);
+    return false;
+}
+
+bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason) {
+    madeMeanwhile = false;
+    int error = 0;
+    // A second name first, which no file at the target's name can lose to.
+    if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
+        unlink(staged.temporary.c_str());
+    } else if (errno == EEXIST) {
+        madeMeanwhile = true;
+        reason = systemReason(EEXIST);
+        return false;
+    } else if (errno == EPERM || errno == ENOTSUP || errno == EMLINK) {
+        // A file system without hard links: looked at, then renamed.
+        struct stat status = {};
+        if (lstat(staged.target.c_str(), &status) == 0) {
+            madeMeanwhile = true;
+            reason = systemReason(EEXIST);
+            return false;
+        }
+        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+            reason = systemReason(errno);
+            return false;
+        }
+    } else {
         reason = systemReason(errno);
         return false;
     }
@@ -179,11 +282,7 @@ NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &rea
         return code == EEXIST ? NewCopy::NameTaken : NewCopy::Failed;
     }
     int error = 0;
-    bool ok = copyBytes(in, out, error);
-    if (ok && fchmod(out, status.st_mode & 07777) != 0) {
-        error = errno;
-        ok = false;
-    }
+    bool ok = copyBytes(in, out, error) && keepRights(from, out, status, error);
     ok = finish(out, ok, error);
     close(in);
     if (ok) return NewCopy::Made;
@@ -192,7 +291,8 @@ NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &rea
     return NewCopy::Failed;
 }
 
-bool overwriteInPlace(const fs::path &target, const fs::path &from, std::string &reason) {
+bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillAsRead &stillAsRead,
+                      std::string &reason) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         reason = systemReason(errno);
@@ -204,7 +304,24 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, std::string 
         close(in);
         return false;
     }
+    // A lock on the whole file, which every name of it shares: two writers in
+    // place take turns, and the later one sees the earlier one's change.
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
     int error = 0;
+    while (fcntl(out, F_OFD_SETLKW, &whole) != 0) {
+        if (errno == EINTR) continue;
+        reason = systemReason(errno);
+        close(out);
+        close(in);
+        return false;
+    }
+    if (!stillAsRead(reason)) {
+        close(out);
+        close(in);
+        return false;
+    }
     bool ok = copyBytes(in, out, error);
     const off_t length = lseek(out, 0, SEEK_CUR);
     if (ok && (length < 0 || ftruncate(out, length) != 0)) {

@@ -1,5 +1,8 @@
 // Windows: CREATE_NEW for every file made, every short write resumed,
-// FlushFileBuffers before the rename, which writes through.
+// FlushFileBuffers before the replace, which keeps the old file's security,
+// attributes and streams (ReplaceFileW). Under Wine that replace is a rename:
+// the old file's access list, given to the temporary, keeps what of the Unix
+// mode Wine maps from it.
 #include "tools/safe_write/safe_write.h"
 
 #include "tools/exit_status/system_message.h"
@@ -103,6 +106,22 @@ DWORD attributesToKeep(const fs::path &path) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
+// Gives `to` the access list of `from`, which the replace keeps anyway on
+// Windows, and which under Wine sets the Unix mode that its rename loses.
+// Nothing to keep when `from` is not there yet.
+bool keepAccessList(const fs::path &from, const fs::path &to, DWORD &error) {
+    DWORD size = 0;
+    GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    if (size == 0) return true;
+    std::string descriptor(size, '\0');
+    if (!GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size,
+                          &size))
+        return true;
+    if (SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data())) return true;
+    error = GetLastError();
+    return false;
+}
+
 } // namespace
 
 fs::path fileNamedBy(const fs::path &path) { return finalPath(path); }
@@ -129,17 +148,42 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
         return error == 0 && writeAll(file, bytes, error);
     };
     const bool ok = produce(emit) && error == 0;
-    if (finish(file, ok, error)) return true;
+    if (finish(file, ok && keepAccessList(staged.target, staged.temporary, error), error))
+        return true;
     if (error != 0) reason = systemMessage(error);
     discardReplacement(staged);
     return false;
 }
 
 bool commitReplacement(const StagedFile &staged, std::string &reason) {
-    if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    // The old file goes aside under a fresh name, so that a replace that
+    // fails half way can put it back.
+    const fs::path aside = temporaryNameBeside(staged.target);
+    if (ReplaceFileW(staged.target.c_str(), staged.temporary.c_str(), aside.c_str(), 0, nullptr,
+                     nullptr)) {
+        DeleteFileW(aside.c_str());
         return true;
-    reason = lastReason();
+    }
+    const DWORD code = GetLastError();
+    reason = systemMessage(code);
+    if (code != ERROR_UNABLE_TO_MOVE_REPLACEMENT && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        return false;
+    // Moved aside, but the new file did not take its name: the old one goes back.
+    if (GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        !MoveFileExW(aside.c_str(), staged.target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        reason += "; the old file is kept as " + aside.u8string();
+    return false;
+}
+
+bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason) {
+    // Without MOVEFILE_REPLACE_EXISTING: a file made there meanwhile stays.
+    madeMeanwhile = false;
+    if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return true;
+    const DWORD code = GetLastError();
+    madeMeanwhile = nameTaken(code);
+    reason = systemMessage(code);
     return false;
 }
 
@@ -169,17 +213,24 @@ NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &rea
     return NewCopy::Failed;
 }
 
-bool overwriteInPlace(const fs::path &target, const fs::path &from, std::string &reason) {
+bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillAsRead &stillAsRead,
+                      std::string &reason) {
     HANDLE in = openToRead(from);
     if (in == INVALID_HANDLE_VALUE) {
         reason = lastReason();
         return false;
     }
-    // Shared as the game shares the file it holds, so that it may stay open.
-    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading, as the game holds the file, but not for writing:
+    // two writers in place never come between each other.
+    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         reason = lastReason();
+        CloseHandle(in);
+        return false;
+    }
+    if (!stillAsRead(reason)) {
+        CloseHandle(out);
         CloseHandle(in);
         return false;
     }

@@ -1,0 +1,14 @@
+#!/usr/bin/env python3
+"""Holds FILE as another program would, until standard input ends: "write"
+has it open to write; "lock" holds the byte-range lock of the key file
+tools on it (a lock file), as another run of them does.
+usage: hold_file.py write|lock FILE"""
+import fcntl
+import sys
+
+how, path = sys.argv[1], sys.argv[2]
+with open(path, "r+b" if how == "write" else "a+b") as f:
+    if how == "lock":
+        fcntl.lockf(f, fcntl.LOCK_EX, 1, 0)
+    print("held", flush=True)
+    sys.stdin.read()
