@@ -24,7 +24,7 @@ tr -d '\r\n' <held1.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.1."
   { fail "held: the first copy is not named"; cat held1.out >&2; }
 tr -d '\r\n' <held2.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.2." ||
   { fail "held: the second copy is not named"; cat held2.out >&2; }
-[ "$(ls -A | grep -vc '\.out$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
+[ "$(ls -A | grep -vc '\.out$\|\.lock$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
 rm -f Korvaneconfig.ini*
 
 # A symlinked key file (Wine follows a Unix link): the link stays a link and
@@ -36,8 +36,27 @@ ln -s real/Korvaneconfig.ini Korvaneconfig.ini
 wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >link.out 2>&1 || fail "a symlinked file: exit status $?"
 [ -L Korvaneconfig.ini ] || fail "a symlinked file: the link was replaced by a file"
 [ "$(code Clutch real/Korvaneconfig.ini)" = 17 ] || fail "a symlinked file: the file it names is unchanged"
-[ "$(ls -A real)" = Korvaneconfig.ini ] || fail "a symlinked file: left $(ls -A real | tr '\n' ' ')"
-rm -rf real Korvaneconfig.ini
+[ "$(ls -A real | grep -v '\.lock$')" = Korvaneconfig.ini ] || fail "a symlinked file: left $(ls -A real | tr '\n' ' ')"
+rm -rf real Korvaneconfig.ini*
+# A link to nothing: refused as a mistake, never replaced by a file.
+ln -s missing.ini Korvaneconfig.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >dangling.out 2>&1
+got=$?
+[ $got -eq 2 ] || fail "a link to nothing: exit status $got"
+grep -qF "it is a symbolic link to a file that does not exist" dangling.out ||
+  { fail "a link to nothing: not refused"; cat dangling.out >&2; }
+[ -L Korvaneconfig.ini ] && [ ! -e missing.ini ] || fail "a link to nothing: replaced or made"
+rm -f Korvaneconfig.ini*
+
+# The mode under Wine: a Windows program cannot set one, so the saved file
+# has the mode Wine gives a file it makes (0666 less the umask), as the docs say.
+for mode in 600 640 755; do
+  cp "$sample" Korvaneconfig.ini
+  chmod $mode Korvaneconfig.ini
+  (umask 022 && wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >mode.out 2>&1) || fail "mode $mode: exit status $?"
+  [ "$(stat -c %a Korvaneconfig.ini)" = 644 ] || fail "mode $mode: now $(stat -c %a Korvaneconfig.ini), not as the docs say"
+  rm -f Korvaneconfig.ini*
+done
 cp "$sample" Korvaneconfig.ini
 ln Korvaneconfig.ini other.ini
 wine "$keys" set Korvaneconfig.ini Clutch=Alt >hard.out 2>&1 || fail "a hard-linked file: exit status $?"
@@ -80,9 +99,36 @@ for round in 1 2 3 4 5; do
   b=$!
   wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "round $round: the clutch's save was lost"
   wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
-  [ -z "$(ls -A | grep -v '\.out$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
+  [ -z "$(ls -A | grep -v '\.out$\|\.lock$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
+
+# The Linux build and this one on one file see each other's lock; and two
+# names of one file in two folders, each with a lock of its own, never both
+# say they saved with a change lost.
+linux_keys=$(dirname "$sim")/korvane-keys
+both=0 linked=0
+for round in $(seq 1 8); do
+  cp "$sample" Korvaneconfig.ini
+  "$linux_keys" set Korvaneconfig.ini Clutch=Ctrl >a.out 2>&1 &
+  a=$!
+  wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "both builds, round $round: the Linux build's save was lost"
+  wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "both builds, round $round: this build's save was lost"
+  both=$((both + 1))
+  mkdir -p other
+  ln -f Korvaneconfig.ini other/Korvaneconfig.ini
+  wine "$keys" set Korvaneconfig.ini Clutch=Alt >a.out 2>&1 &
+  a=$!
+  wine "$keys" set other/Korvaneconfig.ini SecondGear=F$round >b.out 2>&1 &
+  b=$!
+  wait $a && [ "$(code Clutch other/Korvaneconfig.ini)" != 18 ] && fail "two names, round $round: the clutch's save was lost"
+  wait $b && [ "$(code SecondGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "two names, round $round: the second gear's save was lost"
+  linked=$((linked + 1))
+  rm -rf other Korvaneconfig.ini.bak*
+done
+echo "rounds: both builds on one file $both, two hard-linked names $linked" >&2
 
 # As an ordinary user (CI runs as root, whom Wine lets write anything), with
 # a Wine prefix of that user's own, made on first use: their own file in

@@ -185,16 +185,23 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
 
 std::string danglingLinkRefusal(const fs::path &path) {
     // A name with nothing behind it: the attributes are the link's own on
-    // Windows, and missing under Wine, where a directory listing still shows it.
+    // Windows, and missing under Wine.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return "";
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (GetLastError() != ERROR_FILE_NOT_FOUND) return "";
-        WIN32_FIND_DATAW found = {};
-        HANDLE search = FindFirstFileW(path.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return "";
-        FindClose(search);
+        // Wine shows no trace of a link to nothing, but cannot make a file
+        // at its name; a file made here goes again when closed.
+        HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+        const DWORD code = GetLastError();
+        if (made != INVALID_HANDLE_VALUE ||
+            (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS))
+            return "";
+        return "it is a symbolic link to a file that does not exist: name the key file itself, "
+               "or make the file the link names first";
     }
     HANDLE open = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,8 +1,9 @@
 // Windows: CREATE_NEW for every file made, every short write resumed,
 // FlushFileBuffers before the replace, which keeps the old file's security,
-// attributes and streams (ReplaceFileW). Under Wine that replace is a rename:
-// the old file's access list, given to the temporary, keeps what of the Unix
-// mode Wine maps from it.
+// attributes and streams (ReplaceFileW). Under Wine that replace is a rename,
+// and the new file has the mode and owner that Wine gives a file it makes: a
+// Windows program has no way to set them (an access list given to it becomes
+// a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
 
 #include "tools/exit_status/system_message.h"
@@ -106,22 +107,6 @@ DWORD attributesToKeep(const fs::path &path) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Gives `to` the access list of `from`, which the replace keeps anyway on
-// Windows, and which under Wine sets the Unix mode that its rename loses.
-// Nothing to keep when `from` is not there yet.
-bool keepAccessList(const fs::path &from, const fs::path &to, DWORD &error) {
-    DWORD size = 0;
-    GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
-    if (size == 0) return true;
-    std::string descriptor(size, '\0');
-    if (!GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size,
-                          &size))
-        return true;
-    if (SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data())) return true;
-    error = GetLastError();
-    return false;
-}
-
 } // namespace
 
 fs::path fileNamedBy(const fs::path &path) { return finalPath(path); }
@@ -148,8 +133,7 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
         return error == 0 && writeAll(file, bytes, error);
     };
     const bool ok = produce(emit) && error == 0;
-    if (finish(file, ok && keepAccessList(staged.target, staged.temporary, error), error))
-        return true;
+    if (finish(file, ok, error)) return true;
     if (error != 0) reason = systemMessage(error);
     discardReplacement(staged);
     return false;
