@@ -258,7 +258,9 @@ for delay in 0 0.02 0.04 0.06 0.08 0.1 0.13 0.16 0.2 0.25 0.3 0.4; do
   saved=$?
   wait $edit
   rounds=$((rounds + 1)) stopped=$((stopped + (saved != 0)))
-  [ "$(code SecondGear)" = 99 ] || fail "an editor after ${delay}s: its change is lost (set exit $saved)"
+  # Lost only when set says so: the editor came at the very rename.
+  [ "$(code SecondGear)" = 99 ] || grep -q "so its change is not in the key file" "$work/d/set.out" ||
+    fail "an editor after ${delay}s: its change is lost (set exit $saved)"
   if [ $saved -ne 0 ]; then
     grep -q "another program is writing the key file\|another program opened the old file" "$work/d/set.out" ||
       { fail "an editor after ${delay}s: set failed for another reason"; cat "$work/d/set.out" >&2; }

@@ -171,6 +171,14 @@ TEST(ConsoleText, ShortensAQuotedLineToFit) {
     }
 }
 
+// Wherever the width falls inside an \xNN escape, the escape goes whole.
+TEST(ConsoleText, NeverCutsAnEscape) {
+    const std::string text = "ab\\x1Bcdefgh";
+    for (std::size_t width = 6; width <= 8; ++width)
+        EXPECT_EQ(shortenedText(text, width), "ab...") << "width " << width;
+    EXPECT_EQ(shortenedText(text, 9), "ab\\x1B...");
+}
+
 TEST(ConsoleText, ShowsPathsEscaped) {
     EXPECT_EQ(shownPath("games/\x1B]0;title\x07/Korvaneconfig.ini"),
               "games/\\x1B]0;title\\x07/Korvaneconfig.ini");

@@ -86,8 +86,9 @@ bool currentState(const fs::path &file, KeyFileState &state, std::string &error)
 // came to write it; else `error` says so.
 bool stillAsRead(const StoredKeyFile &old, std::string &error) {
     KeyFileState now;
-    const bool same = (!old.watch || noWriterSince(*old.watch)) &&
-                      currentState(old.path, now, error) && now == old.state;
+    // The lease last, so that what comes after it is only the save itself.
+    const bool same = currentState(old.path, now, error) && now == old.state &&
+                      (!old.watch || noWriterSince(*old.watch));
     if (!same) error = keyFileBeingWritten;
     return same;
 }
@@ -97,7 +98,10 @@ bool stillAsRead(const StoredKeyFile &old, std::string &error) {
 bool writeInPlace(const StagedFile &staged, const StoredKeyFile &old, bool heldOpen,
                   SavedKeyFile &saved, std::string &error) {
     fs::path backup;
-    if (!makeBackup(staged.target, backup, error)) return false;
+    if (!makeBackup(staged.target, backup, error)) {
+        error += untouched;
+        return false;
+    }
     const auto unchanged = [&](std::string &why) { return stillAsRead(old, why); };
     std::string why;
     const bool written = overwriteInPlace(staged.target, staged.temporary, unchanged, why);

@@ -283,7 +283,8 @@ NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &rea
     }
     int error = 0;
     bool ok = copyBytes(in, out, error) && keepRights(from, out, status, error);
-    ok = finish(out, ok, error);
+    // Its name is on disk too before the caller counts on it.
+    ok = finish(out, ok, error) && flushFolder(to, error);
     close(in);
     if (ok) return NewCopy::Made;
     reason = systemReason(error);
