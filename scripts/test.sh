@@ -62,7 +62,7 @@ for name in linux asan-ubsan fuzz; do
   if [[ " ${failed[*]} " == *" $name "* ]]; then
     tail -n 60 "build/logs/$name.log"
   else
-    sed -n '/tests passed, /,$p' "build/logs/$name.log"
+    grep -E '% tests passed|^Total Test time' "build/logs/$name.log"
   fi
 done
 echo
