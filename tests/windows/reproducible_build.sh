@@ -16,6 +16,10 @@ command -v "$objdump" >/dev/null || {
        "(bash scripts/setup.sh does)" >&2
   exit 1
 }
+command -v python3 >/dev/null || {
+  echo "python3 is missing: install the Debian package python3 (bash scripts/setup.sh does)" >&2
+  exit 1
+}
 # A player's build knows no fixed build date.
 unset SOURCE_DATE_EPOCH
 
