@@ -48,6 +48,7 @@ extern "C" int fsync(int fd) {
     return next<int (*)(int)>("fsync")(fd);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int rename(const char *from, const char *to) {
     note(std::string("rename ") + from + " " + to);
     return next<int (*)(const char *, const char *)>("rename")(from, to);

@@ -22,7 +22,7 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 
 // The same for a key file opened and locked already (bind's, after its
 // questions); the lock is let go once the save is over.
-int saveKeyEditsTo(StoredKeyFile &file, const std::string &path, const std::vector<KeyEdit> &edits,
+int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
                    bool force, const char *program);
 
 // Says why openKeyFileForEdit refused `file`; the exit status: 2 for a

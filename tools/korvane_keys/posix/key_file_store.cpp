@@ -90,9 +90,12 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
         const int code = errno;
         struct stat there = {};
         const bool exists = lstat(name.c_str(), &there) == 0;
-        if (code == ELOOP) error = lockFileRefusal(name, "a symbolic link");
-        else if (code == EISDIR) error = lockFileRefusal(name, "a folder");
-        else if (!exists) error = systemReason(code) + folderNotWritable;
+        if (code == ELOOP)
+            error = lockFileRefusal(name, "a symbolic link");
+        else if (code == EISDIR)
+            error = lockFileRefusal(name, "a folder");
+        else if (!exists)
+            error = systemReason(code) + folderNotWritable;
         else
             error = systemReason(code) + ": you may not use its lock file '" + name.u8string() +
                     "'; ask its owner, or change it as the user it belongs to";
@@ -177,8 +180,8 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
     state.device = status.st_dev;
     state.index = status.st_ino;
     state.size = static_cast<std::uint64_t>(status.st_size);
-    state.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                     status.st_mtim.tv_nsec;
+    state.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     return true;
 }
 

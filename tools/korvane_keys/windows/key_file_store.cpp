@@ -66,14 +66,13 @@ constexpr ULONG symbolicLinkTag = 0xA000000C; // IO_REPARSE_TAG_SYMLINK
 
 // " ('TARGET')" for a link whose target the system tells; else empty.
 std::string linkTargetText(const fs::path &link) {
-    HANDLE open = CreateFileW(link.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                              OPEN_EXISTING,
+    HANDLE open = CreateFileW(link.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (open == INVALID_HANDLE_VALUE) return "";
     alignas(ULONG) char buffer[16 * 1024];
     DWORD got = 0;
-    const bool read = DeviceIoControl(open, getReparsePoint, nullptr, 0, buffer, sizeof buffer,
-                                      &got, nullptr);
+    const bool read =
+        DeviceIoControl(open, getReparsePoint, nullptr, 0, buffer, sizeof buffer, &got, nullptr);
     CloseHandle(open);
     SymbolicLinkData head = {};
     if (!read || got < sizeof head) return "";
@@ -94,9 +93,9 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
     name += ".lock";
     auto lock = std::make_shared<KeyFileLock>();
     // The link itself, if one is there, so that nothing is locked through it.
-    lock->file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT,
-                             nullptr);
+    lock->file =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (lock->file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         const DWORD there = GetFileAttributesW(name.c_str());
@@ -145,7 +144,8 @@ std::shared_ptr<WriterWatch> watchWriters(const fs::path &file, std::string &err
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (watch->file != INVALID_HANDLE_VALUE) return watch;
     const DWORD code = GetLastError();
-    error = code == ERROR_SHARING_VIOLATION ? std::string(keyFileBeingWritten) : systemMessage(code);
+    error =
+        code == ERROR_SHARING_VIOLATION ? std::string(keyFileBeingWritten) : systemMessage(code);
     return nullptr;
 }
 
@@ -155,8 +155,8 @@ bool noWriterSince(const WriterWatch &) { return true; }
 bool watchEndsBeforeRename() { return true; }
 
 bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error) {
-    HANDLE open = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE open = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;
@@ -178,8 +178,8 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
     state.device = information.dwVolumeSerialNumber;
     state.index = wide(information.nFileIndexHigh, information.nFileIndexLow);
     state.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
-    state.modified = static_cast<std::int64_t>(
-        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    state.modified = static_cast<std::int64_t>(wide(information.ftLastWriteTime.dwHighDateTime,
+                                                    information.ftLastWriteTime.dwLowDateTime));
     return true;
 }
 
@@ -203,8 +203,8 @@ std::string danglingLinkRefusal(const fs::path &path) {
         return "it is a symbolic link to a file that does not exist: name the key file itself, "
                "or make the file the link names first";
     }
-    HANDLE open = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE open = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open != INVALID_HANDLE_VALUE) {
         CloseHandle(open);
         return "";

@@ -206,8 +206,8 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillA
     }
     // Shared for reading, as the game holds the file, but not for writing:
     // two writers in place never come between each other.
-    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
         reason = lastReason();
         CloseHandle(in);
