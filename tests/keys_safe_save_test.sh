@@ -173,6 +173,18 @@ if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$ini"
   refused "a file in a folder of another user" "may not make files in its folder" \
     "${as_user[@]}" -- set "$ini" Clutch=Ctrl
+  # A link: the folder that counts is the one of the file it names.
+  mkdir "$work/d/mine"
+  cp "$sample" "$work/d/mine/real.ini"
+  chown -R nobody:nogroup "$work/d/mine"
+  ln -s "$work/d/mine/real.ini" "$work/link.ini"
+  check "a link in a folder of another user" 0 "" -- "${as_user[@]}" "$keys" set "$work/link.ini" Clutch=Ctrl
+  [ "$(code Clutch "$work/d/mine/real.ini")" = 17 ] || fail "a link in a folder of another user: not saved"
+  rm "$work/link.ini"
+  ln -s "$ini" "$work/d/mine/link.ini"
+  refused "a link to a file in a folder of another user" "may not make files in its folder" \
+    "${as_user[@]}" -- set "$work/d/mine/link.ini" Clutch=Ctrl
+  rm -rf "$work/d/mine"
 fi
 rm "$ini"
 mkfifo "$ini"

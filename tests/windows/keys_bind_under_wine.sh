@@ -61,7 +61,7 @@ got=$?
 [ "$got" -eq 0 ] || { fail "set on a held file: exit status $got"; cat held.out >&2; }
 cmp -s Korvaneconfig.ini.bak "$source/dist/Korvaneconfig.ini" || fail "set on a held file: no copy of the old file"
 [ "$("$sim" keys Korvaneconfig.ini | sed -n 3p)" = "Clutch=17" ] || fail "set on a held file: not saved"
-tr -d '\r\n' <held.out | grep -qF "written in place, the old one kept asKorvaneconfig.ini.bak. The change applies at the next start of the game." ||
+tr -s '\r\n' ' ' <held.out | grep -qF "Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak. If that program is the game, the change applies at its next start." ||
   { fail "set on a held file: no word of the copy and the next start"; cat held.out >&2; }
 [ ! -e Korvaneconfig.ini.new ] || fail "set on a held file: left Korvaneconfig.ini.new"
 

@@ -20,9 +20,9 @@ held_set Clutch=Alt >held2.out 2>&1 || fail "held, second save: exit status $?"
 [ "$(cat Korvaneconfig.ini.bak)" = "the player's own" ] || fail "held: the player's .bak was overwritten"
 cmp -s Korvaneconfig.ini.bak.1 "$sample" || fail "held: .bak.1 is not the file before the first save"
 [ "$(code Clutch Korvaneconfig.ini.bak.2)" = 17 ] || fail "held: .bak.2 is not the file before the second save"
-tr -d '\r\n' <held1.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.1." ||
+tr -s '\r\n' ' ' <held1.out | grep -qF "Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak.1. If that program is the game" ||
   { fail "held: the first copy is not named"; cat held1.out >&2; }
-tr -d '\r\n' <held2.out | grep -qF "the old one kept asKorvaneconfig.ini.bak.2." ||
+tr -s '\r\n' ' ' <held2.out | grep -qF "Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak.2. If that program is the game" ||
   { fail "held: the second copy is not named"; cat held2.out >&2; }
 [ "$(ls -A | grep -vc '\.out$\|\.lock$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
 rm -f Korvaneconfig.ini*
@@ -86,6 +86,14 @@ mkdir folder.ini
 refused "a folder" "it is a folder, not a file" folder.ini
 mkfifo fifo.ini
 refused "a FIFO" "it is not a regular file" fifo.ini
+# Windows device names, with or without an extension, in any case.
+for device in CON LPT1 PRN aux.ini Com3.txt NUL; do
+  refused "the device $device" "it is not a regular file" $device
+  timeout 60 wine "$keys" $device >doctor.out 2>&1
+  grep -qF "cannot read key file '$device': it is not a regular file" doctor.out ||
+    { fail "the doctor on $device: not refused"; cat doctor.out >&2; }
+done
+[ -z "$(ls -A | grep -i '^con\|^lpt\|^prn\|^aux\|^com\|^nul')" ] || fail "device names: made $(ls -A | tr '\n' ' ')"
 timeout 60 wine "$keys" fifo.ini >doctor.out 2>&1
 grep -qF "cannot read key file 'fifo.ini': it is not a regular file" doctor.out ||
   { fail "the doctor on a FIFO: not refused"; cat doctor.out >&2; }

@@ -219,10 +219,13 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     releaseKeyFile(old);
     printChanges(path, old, plan);
     if (saved.heldOpen)
-        std::cout << "The game has the file open, so it was written in place, the old one kept "
-                     "as\n"
-                  << shownPath(saved.backup)
-                  << ". The change applies at the next start of the game.\n";
+        // Any program may hold it so: the game is only the likeliest.
+        std::cout << wrappedText("Another program (perhaps the game) has the file open, so it "
+                                 "was written in place, the old one kept as " +
+                                     shownPath(saved.backup) +
+                                     ". If that program is the game, the change applies at its "
+                                     "next start.",
+                                 outputColumns(stdout), 0);
     else if (saved.inPlace)
         std::cout << "The file has other names (hard links), so it was written in place for all "
                      "of them,\nthe old one kept as "

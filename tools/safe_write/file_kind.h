@@ -11,6 +11,11 @@ enum class FileKind { Missing, Regular, Folder, Other, Unknown };
 // path cannot be looked at (a missing folder on the way, no access).
 FileKind fileKind(const std::filesystem::path &path, std::string &reason);
 
+// Whether the last part of `path` is a name the system keeps for a device,
+// whatever follows its first dot (Windows: CON, PRN, AUX, NUL, COM1, LPT1
+// and the like, in any case); never elsewhere. Told from the name alone.
+bool isDeviceName(const std::filesystem::path &path);
+
 // Why a file of this kind is refused, for the messages of the tools:
 // "it is a folder, not a file" and the like. Empty for a regular file.
 std::string notAFileReason(FileKind kind);

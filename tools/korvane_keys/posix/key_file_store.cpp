@@ -213,8 +213,9 @@ std::string editRefusal(const fs::path &file) {
     if (access(file.c_str(), W_OK) != 0)
         return systemReason(errno) +
                ": you may not change it; ask its owner, or change it as the user it belongs to";
-    // The new file is made beside it, and a copy of the old one where it is written in place.
-    if (access(folderOf(file).c_str(), W_OK | X_OK) != 0)
+    // The new file is made beside the file the path names (a link's target),
+    // and a copy of the old one where it is written in place.
+    if (access(folderOf(fileNamedBy(file)).c_str(), W_OK | X_OK) != 0)
         return systemReason(errno) + folderNotWritable;
     return "";
 }

@@ -8,6 +8,7 @@
 #include "tools/korvane_keys/key_file_store.h"
 
 #include "tools/exit_status/system_message.h"
+#include "tools/safe_write/file_kind.h"
 
 #include <chrono>
 #include <thread>
@@ -216,6 +217,8 @@ std::string danglingLinkRefusal(const fs::path &path) {
 }
 
 std::string refusalWithoutOpening(const fs::path &file, bool &exists) {
+    exists = false;
+    if (isDeviceName(file)) return notAFileReason(FileKind::Other);
     const DWORD attributes = GetFileAttributesW(file.c_str());
     exists = attributes != INVALID_FILE_ATTRIBUTES;
     // Anything else is told under the lock, where the file may be opened.

@@ -15,3 +15,5 @@ FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
     if (S_ISREG(status.st_mode)) return FileKind::Regular;
     return S_ISDIR(status.st_mode) ? FileKind::Folder : FileKind::Other;
 }
+
+bool isDeviceName(const std::filesystem::path &) { return false; }

@@ -20,7 +20,22 @@ bool opensAsNoFile(const std::filesystem::path &path) {
 
 } // namespace
 
+bool isDeviceName(const std::filesystem::path &path) {
+    std::wstring name = path.filename().wstring();
+    name = name.substr(0, name.find(L'.'));
+    // Spaces before the dot count for nothing.
+    while (!name.empty() && name.back() == L' ') name.pop_back();
+    for (wchar_t &c : name)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    static const wchar_t *const devices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t *device : devices)
+        if (name == device) return true;
+    const bool numbered = name.size() == 4 && name[3] >= L'0' && name[3] <= L'9';
+    return numbered && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0);
+}
+
 FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
+    if (isDeviceName(path)) return FileKind::Other;
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
