@@ -194,4 +194,16 @@ grep -q "Stopped: nothing was saved, and .*fresh.ini was not made" "$work/out" |
 grep -q "Enter keeps it\|left as it was" "$work/out" && fail "bind on a new file: speaks of keeping what is not there"
 [ ! -e "$work/fresh.ini" ] || fail "bind on a new file: made it after Esc"
 
+# The report to a full disk: a change that was saved says so, with the
+# reason of the write that failed (exit 3); a file left as it was, exit 1.
+if [ -w /dev/full ]; then
+  cp "$sample" "$work/full.ini"
+  check "set with its report to a full disk" 3 "^korvane-keys: the change to '$work/full.ini' is saved, but its report cannot be written to standard output: No space left on device$" -- \
+    bash -c '"$@" >/dev/full' - "$keys" set "$work/full.ini" Clutch=Ctrl
+  [ "$(bindings "$work/full.ini" | sed -n 3p)" = Clutch=17 ] || fail "set with its report to a full disk: not saved"
+  check "set changing nothing, its report to a full disk" 1 "^korvane-keys: cannot write standard output: No space left on device$" -- \
+    bash -c '"$@" >/dev/full' - "$keys" set "$work/full.ini" Clutch=Ctrl
+  rm -f "$work/full.ini"*
+fi
+
 finish "korvane-keys set and bind"

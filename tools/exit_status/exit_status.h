@@ -4,6 +4,7 @@
 //   0  done
 //   1  a file that could not be used (named, with the system's reason)
 //   2  a bad command line, or a malformed scenario (named by file and line)
+//   3  a file was changed as asked, but the report of it could not be written
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@
 inline constexpr int exitDone = 0;
 inline constexpr int exitUnusableFile = 1;
 inline constexpr int exitBadCommandLine = 2;
+inline constexpr int exitSavedUnreported = 3;
 
 // The system's wording of the errno value `error`; "unknown error" for 0, so
 // that a message always has a reason.
@@ -21,6 +23,11 @@ std::string systemReason(int error);
 // Returns exitUnusableFile.
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason);
+
+// "PROGRAM: the change to 'PATH' is saved, but its report cannot be written
+// to standard output: REASON" on standard error, the reason that of the
+// write that failed. Returns exitSavedUnreported.
+int reportSavedUnreported(const char *program, const std::string &path, int error);
 
 // "PROGRAM: MESSAGE" on standard error, for a file that could not be used
 // when the code that met the failure has worded it already ("cannot load

@@ -217,6 +217,15 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
         return reportUnusableFile(program, "save key file", path, error);
     // The save is over: the next run need not wait while this one reports.
     releaseKeyFile(old);
+    // Asked before the report, so that the reason of a write that fails in it
+    // is the one kept.
+    const std::size_t columns = outputColumns(stdout);
+    const bool changed = !changesNothing(plan);
+    int cut = 0; // the reason of the first write of the report that failed
+    const auto reportCut = [&] {
+        if (cut == 0 && !std::cout) cut = errno != 0 ? errno : EIO;
+        return changed && cut != 0;
+    };
     printChanges(path, old, plan);
     if (saved.heldOpen)
         // Any program may hold it so: the game is only the likeliest.
@@ -225,20 +234,23 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
                                      shownPath(saved.backup) +
                                      ". If that program is the game, the change applies at its "
                                      "next start.",
-                                 outputColumns(stdout), 0);
+                                 columns, 0);
     else if (saved.inPlace)
         std::cout << "The file has other names (hard links), so it was written in place for all "
                      "of them,\nthe old one kept as "
                   << shownPath(saved.backup) << ".\n";
+    std::cout.flush();
+    if (reportCut()) return reportSavedUnreported(program, path, cut);
     // The doctor's verdict on the file as it now is.
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = path;
-    options.columns = outputColumns(stdout);
+    options.columns = columns;
     if (!summarizeKeyFile(content, std::cout, verdict, error, options))
         return reportUnusableFile(program, "read key file", path, error);
     std::cout.flush();
+    if (reportCut()) return reportSavedUnreported(program, path, cut);
     return exitDone;
 }
 
