@@ -194,6 +194,22 @@ grep -q "Stopped: nothing was saved, and .*fresh.ini was not made" "$work/out" |
 grep -q "Enter keeps it\|left as it was" "$work/out" && fail "bind on a new file: speaks of keeping what is not there"
 [ ! -e "$work/fresh.ini" ] || fail "bind on a new file: made it after Esc"
 
+# "help" where the file goes, and --force after the file: the mistake and
+# where the word goes; no file named help is made.
+(
+  cd "$work" || exit 1
+  mistake "set help" "'help' is no key file: for the help, give korvane-keys help; for a file named help, give ./help" -- \
+    "$keys" set help Clutch=Ctrl
+  mistake "bind help" "'help' is no key file" -- "$keys" bind help
+  [ ! -e help ] || fail "set help: a file named help was made"
+  exit $failures
+) || failures=$((failures + $?))
+cp "$sample" "$work/force.ini"
+mistake "--force after the file" "--force goes before the key file: korvane-keys set --force FILE NAME=KEY..." -- \
+  "$keys" set "$work/force.ini" --force Clutch=Ctrl
+untouched "--force after the file" "$work/force.ini" "$sample"
+rm -f "$work/force.ini"*
+
 # The report to a full disk: a change that was saved says so, with the
 # reason of the write that failed (exit 3); a file left as it was, exit 1.
 if [ -w /dev/full ]; then

@@ -3,7 +3,7 @@
 // pressing them (bind). Exit status (tools/exit_status): 0 done (for the
 // doctor: the file binds the clutch and all four gears with no warning), 1 a
 // file that could not be used (for the doctor: or one that needs fixing), 2 a
-// bad command line.
+// bad command line, 3 a change saved whose report could not be written.
 #include "config/key_file.h"
 #include "tools/console/console_streams.h"
 #include "tools/console/console_text.h"
@@ -57,6 +57,8 @@ int run(const std::vector<std::string> &args) {
             return reportBadCommandLine(program, "bind takes at most one key file");
         if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
             return reportBadCommandLine(program, unknownOption(args[1]));
+        if (args.size() == 2 && args[1] == "help")
+            return reportBadCommandLine(program, helpAsFile());
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
         return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
     }

@@ -254,6 +254,11 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     return exitDone;
 }
 
+std::string helpAsFile() {
+    return "'help' is no key file: for the help, give korvane-keys help; for a file named "
+           "help, give ./help";
+}
+
 int runSetCommand(const std::vector<std::string> &args, const char *program) {
     // Options come before the file, so that no file name is taken for one.
     bool force = false;
@@ -266,6 +271,11 @@ int runSetCommand(const std::vector<std::string> &args, const char *program) {
     }
     if (args.size() < first + 2)
         return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
+    if (args[first] == "help") return reportBadCommandLine(program, helpAsFile());
+    for (std::size_t i = first + 1; i < args.size(); ++i)
+        if (args[i] == "--force")
+            return reportBadCommandLine(program, "--force goes before the key file: korvane-keys "
+                                                 "set --force FILE NAME=KEY...");
     std::vector<KeyEdit> edits;
     for (std::size_t i = first + 1; i < args.size(); ++i) {
         KeyEdit edit{};

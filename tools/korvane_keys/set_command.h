@@ -30,5 +30,8 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
 int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
                   const char *program);
 
+// The mistake of giving "help" where the key file goes, with both cures.
+std::string helpAsFile();
+
 // The whole command, given what follows "set" on the command line.
 int runSetCommand(const std::vector<std::string> &args, const char *program);
