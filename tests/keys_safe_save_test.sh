@@ -186,6 +186,43 @@ if [ "$(id -u)" -eq 0 ]; then
     "${as_user[@]}" -- set "$work/d/mine/link.ini" Clutch=Ctrl
   rm -rf "$work/d/mine"
 fi
+# The file's flags, a name too long for the temporary: each its own cure.
+fresh
+if chattr +i "$ini" 2>/dev/null; then
+  refused "an immutable file" "it is immutable (chattr +i): no one may change it until root clears the flag (chattr -i FILE)" -- \
+    set "$ini" Clutch=Ctrl
+  chattr -i "$ini" && chattr +a "$ini"
+  refused "an append-only file" "it may only be added to (chattr +a), not rewritten: no one may change it until root clears the flag (chattr -a FILE)" -- \
+    set "$ini" Clutch=Ctrl
+  chattr -a "$ini"
+else
+  echo "no file flags here: the chattr cases are left out" >&2
+fi
+long=$work/$(printf 'k%.0s' $(seq 1 241))
+cp "$sample" "$long"
+check "a name too long for the temporary" 1 "its name is too long for the temporary that the save writes beside it (the name and 15 more bytes): a key file's name may be 240 bytes long here; rename it; it is left as it was" -- \
+  "$keys" set "$long" Clutch=Ctrl
+cmp -s "$long" "$sample" || fail "a name too long for the temporary: changed"
+rm -f "$long"*
+if [ "$(id -u)" -eq 0 ]; then
+  # Theirs to write, in a folder of another user with the sticky bit.
+  mkdir -m 1777 "$work/d/sticky"
+  cp "$sample" "$work/d/sticky/Korvaneconfig.ini"
+  chmod 666 "$work/d/sticky/Korvaneconfig.ini"
+  check "a sticky folder" 1 "its folder lets only a file's owner replace it (the sticky bit), and it is not yours; ask its owner" -- \
+    "${as_user[@]}" "$keys" set "$work/d/sticky/Korvaneconfig.ini" Clutch=Ctrl
+  cmp -s "$work/d/sticky/Korvaneconfig.ini" "$sample" || fail "a sticky folder: changed"
+  rm -rf "$work/d/sticky"
+  # Their own folder, which they may not read: the save cannot flush it.
+  mkdir "$work/d/unread"
+  cp "$sample" "$work/d/unread/Korvaneconfig.ini"
+  chown -R nobody:nogroup "$work/d/unread"
+  chmod 300 "$work/d/unread"
+  check "a folder without read permission" 1 "Permission denied: you may not read its folder, which flushing the save to disk needs" -- \
+    "${as_user[@]}" "$keys" set "$work/d/unread/Korvaneconfig.ini" Clutch=Ctrl
+  cmp -s "$work/d/unread/Korvaneconfig.ini" "$sample" || fail "a folder without read permission: changed"
+  rm -rf "$work/d/unread"
+fi
 rm "$ini"
 mkfifo "$ini"
 refused "a FIFO" "it is not a regular file" -- set "$ini" Clutch=Ctrl
@@ -353,6 +390,12 @@ full_disk() {
   echo "status $?" >>"$work/err"
   cmp -s "$work/small/Korvaneconfig.ini" "$work/copy" || echo "changed" >>"$work/err"
   ls -A "$work/small" | grep -v '\.lock$' >"$work/names"
+  # A read-only mount, and a file mounted onto another: each its own cure.
+  mount -o remount,ro "$work/small" && "$keys" set "$work/small/Korvaneconfig.ini" Clutch=Ctrl 2>"$work/ro.err"
+  echo "status $?" >>"$work/ro.err"
+  touch "$work/mounted.ini"
+  mount --bind "$work/copy" "$work/mounted.ini" && "$keys" set "$work/mounted.ini" Clutch=Ctrl 2>"$work/bind.err"
+  echo "status $?" >>"$work/bind.err"
 }
 namespace=()
 unshare -m true 2>/dev/null && namespace=(unshare -m) ||
@@ -365,7 +408,11 @@ if [ ${#namespace[@]} -gt 0 ]; then
     grep -qx "status 1" "$work/err" || { fail "a full disk: not refused with the system's reason"; cat "$work/err" >&2; }
   grep -qx changed "$work/err" && fail "a full disk: the file changed"
   [ "$(cat "$work/names")" = Korvaneconfig.ini ] || fail "a full disk: left $(cat "$work/names")"
-  rm -rf "$work/small" "$work/copy" "$work/names"
+  grep -q "Read-only file system: it is on a file system mounted read-only; copy it elsewhere, or mount that file system for writing first; it is left as it was" "$work/ro.err" &&
+    grep -qx "status 1" "$work/ro.err" || { fail "a read-only mount: not refused with its cure"; cat "$work/ro.err" >&2; }
+  grep -q "it is a mount of its own (a bind mount), which no file can replace: change the file it is mounted from; it is left as it was" "$work/bind.err" &&
+    grep -qx "status 1" "$work/bind.err" || { fail "a bind mount: not refused with its cure"; cat "$work/bind.err" >&2; }
+  rm -rf "$work/small" "$work/copy" "$work/names" "$work"/*.err "$work/mounted.ini"*
 else
   echo "no mount namespace here: the full disk case is left out" >&2
 fi

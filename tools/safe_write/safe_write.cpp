@@ -23,7 +23,8 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path &file) {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string part;
-    for (int i = 0; i < 10; ++i) part += letters[random() % (sizeof letters - 1)];
+    while (part.size() + 6 < temporarySuffixLength)
+        part += letters[random() % (sizeof letters - 1)];
     std::filesystem::path name = file;
     name += "." + part + ".tmp";
     return name;

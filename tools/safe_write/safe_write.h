@@ -68,4 +68,5 @@ bool overwriteInPlace(const std::filesystem::path &target, const std::filesystem
 std::filesystem::path fileNamedBy(const std::filesystem::path &path);
 
 // The name of a temporary beside `file`: its name, a fresh random part, ".tmp".
+inline constexpr std::size_t temporarySuffixLength = 15; // ".k3x9q0m2ab.tmp"
 std::filesystem::path temporaryNameBeside(const std::filesystem::path &file);

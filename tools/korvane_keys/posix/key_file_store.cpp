@@ -13,6 +13,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -200,24 +202,87 @@ std::string refusalWithoutOpening(const fs::path &file, bool &exists) {
     return reason;
 }
 
-std::string editRefusal(const fs::path &file) {
+namespace {
+
+constexpr char notYours[] = "; ask its owner, or change it as the user it belongs to";
+
+// The file's flags that forbid a change (chattr), each with its cure; empty
+// when it has none, or the file system keeps none.
+std::string flagRefusal(const fs::path &file) {
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    int flags = 0;
+    const bool got = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    close(fd);
+    if (got && (flags & FS_IMMUTABLE_FL))
+        return "it is immutable (chattr +i): no one may change it until root clears the flag "
+               "(chattr -i FILE)";
+    if (got && (flags & FS_APPEND_FL))
+        return "it may only be added to (chattr +a), not rewritten: no one may change it until "
+               "root clears the flag (chattr -a FILE)";
+    return "";
+}
+
+// The mount that `path` is on (a file mounted onto another is a mount of
+// its own); 0 when the system does not tell.
+std::uint64_t mountOf(const fs::path &path) {
+    struct statx status = {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &status) != 0) return 0;
+    return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+}
+
+// What keeps the new file from taking the old one's place in its folder.
+std::string folderRefusal(const fs::path &file, const struct stat &status) {
+    const fs::path folder = folderOf(file);
+    struct stat where = {};
+    if (stat(folder.c_str(), &where) != 0) return systemReason(errno);
+    if (where.st_dev != status.st_dev || mountOf(file) != mountOf(folder))
+        return "it is a mount of its own (a bind mount), which no file can replace: change the "
+               "file it is mounted from";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return systemReason(errno) + folderNotWritable;
+    const uid_t me = geteuid();
+    if ((where.st_mode & S_ISVTX) && me != 0 && status.st_uid != me && where.st_uid != me)
+        return "its folder lets only a file's owner replace it (the sticky bit), and it is not "
+               "yours" +
+               std::string(notYours);
+    // The folder is opened to flush the rename to disk.
+    if (access(folder.c_str(), R_OK) != 0)
+        return systemReason(errno) +
+               ": you may not read its folder, which flushing the save to disk needs; ask the "
+               "folder's owner, or change it as the user the folder belongs to";
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = longest > 0 ? static_cast<std::size_t>(longest) : 255;
+    const std::size_t length = file.filename().native().size();
+    if (length + temporarySuffixLength > room)
+        return "its name is too long for the temporary that the save writes beside it (the "
+               "name and " +
+               std::to_string(temporarySuffixLength) + " more bytes): a key file's name may be " +
+               std::to_string(room - temporarySuffixLength) + " bytes long here; rename it";
+    return "";
+}
+
+} // namespace
+
+std::string editRefusal(const fs::path &path) {
+    // The file that will be written: a link's target, in the target's folder.
+    const fs::path file = fileNamedBy(path);
     struct stat status = {};
     if (stat(file.c_str(), &status) != 0) return systemReason(errno);
     if (access(file.c_str(), R_OK) != 0)
-        return systemReason(errno) +
-               ": you may not read it; ask its owner, or change it as the user it belongs to";
+        return systemReason(errno) + ": you may not read it" + notYours;
     // Root may write anything, so the write bits are asked of the file itself.
     if ((status.st_mode & 0222) == 0)
         return "it is read-only (no one may write it): make it writable first (chmod u+w) if you "
                "mean to change it";
-    if (access(file.c_str(), W_OK) != 0)
-        return systemReason(errno) +
-               ": you may not change it; ask its owner, or change it as the user it belongs to";
-    // The new file is made beside the file the path names (a link's target),
-    // and a copy of the old one where it is written in place.
-    if (access(folderOf(fileNamedBy(file)).c_str(), W_OK | X_OK) != 0)
-        return systemReason(errno) + folderNotWritable;
-    return "";
+    if (const std::string flag = flagRefusal(file); !flag.empty()) return flag;
+    if (access(file.c_str(), W_OK) != 0) {
+        if (errno == EROFS)
+            return systemReason(EROFS) +
+                   ": it is on a file system mounted read-only; copy it elsewhere, or mount that "
+                   "file system for writing first";
+        return systemReason(errno) + ": you may not change it" + notYours;
+    }
+    return folderRefusal(file, status);
 }
 
 bool mustWriteInPlace(const fs::path &file, bool &heldOpen) {
