@@ -205,23 +205,23 @@ check "a name too long for the temporary" 1 "its name is too long for the tempor
 cmp -s "$long" "$sample" || fail "a name too long for the temporary: changed"
 rm -f "$long"*
 if [ "$(id -u)" -eq 0 ]; then
-  # Theirs to write, in a folder of another user with the sticky bit.
-  mkdir -m 1777 "$work/d/sticky"
-  cp "$sample" "$work/d/sticky/Korvaneconfig.ini"
-  chmod 666 "$work/d/sticky/Korvaneconfig.ini"
-  check "a sticky folder" 1 "its folder lets only a file's owner replace it (the sticky bit), and it is not yours; ask its owner" -- \
-    "${as_user[@]}" "$keys" set "$work/d/sticky/Korvaneconfig.ini" Clutch=Ctrl
-  cmp -s "$work/d/sticky/Korvaneconfig.ini" "$sample" || fail "a sticky folder: changed"
-  rm -rf "$work/d/sticky"
-  # Their own folder, which they may not read: the save cannot flush it.
-  mkdir "$work/d/unread"
-  cp "$sample" "$work/d/unread/Korvaneconfig.ini"
-  chown -R nobody:nogroup "$work/d/unread"
-  chmod 300 "$work/d/unread"
-  check "a folder without read permission" 1 "Permission denied: you may not read its folder, which flushing the save to disk needs" -- \
-    "${as_user[@]}" "$keys" set "$work/d/unread/Korvaneconfig.ini" Clutch=Ctrl
-  cmp -s "$work/d/unread/Korvaneconfig.ini" "$sample" || fail "a folder without read permission: changed"
-  rm -rf "$work/d/unread"
+  # folder_refused NAME REASON FOLDER_MODE FOLDER_OWNER FILE_MODE FILE_OWNER:
+  # the other user's set on a file in such a folder is refused, untouched.
+  folder_refused() {
+    mkdir "$work/d/f"
+    cp "$sample" "$work/d/f/Korvaneconfig.ini"
+    chown "$4" "$work/d/f" && chown "$6" "$work/d/f/Korvaneconfig.ini"
+    chmod "$5" "$work/d/f/Korvaneconfig.ini" && chmod "$3" "$work/d/f"
+    check "$1" 1 "$2" -- "${as_user[@]}" "$keys" set "$work/d/f/Korvaneconfig.ini" Clutch=Ctrl
+    cmp -s "$work/d/f/Korvaneconfig.ini" "$sample" || fail "$1: changed"
+    rm -rf "$work/d/f"
+  }
+  # Theirs to write, in another user's folder with the sticky bit; their
+  # own folder, which they may not read, so the save cannot flush it.
+  folder_refused "a sticky folder" "its folder lets only a file's owner replace it (the sticky bit), and it is not yours; ask its owner" \
+    1777 root 666 root
+  folder_refused "a folder without read permission" "Permission denied: you may not read its folder, which flushing the save to disk needs" \
+    300 nobody 644 nobody
 fi
 rm "$ini"
 mkfifo "$ini"
