@@ -51,16 +51,22 @@ check "a file written in place" 0 "" -- faulty 0 set "$ini" Clutch=Ctrl
 cmp -s "$ini.bak" "$sample" || fail "a file written in place: the backup is not the old file"
 
 # A flush that fails: never "Changed", never exit 0. The temporary's: the
-# file as it was, nothing left. The folder's, after the rename: said so.
+# file as it was, nothing left. The folder's, after the rename: the change
+# is saved but not yet on disk, exit 3.
 fresh
 check "the temporary's flush fails" 1 "cannot save key file '$ini': Input/output error; it is left as it was" -- \
   faulty 1 set "$ini" Clutch=Ctrl
 cmp -s "$ini" "$sample" || fail "the temporary's flush fails: the file changed"
 grep -q "Changed" "$work/out" && fail "the temporary's flush fails: reported as changed"
 only_names "the temporary's flush fails" Korvaneconfig.ini d
-check "the folder's flush fails" 1 "cannot save key file '$ini': saved, but not yet on disk: Input/output error" -- \
+check "the folder's flush fails" 3 "^korvane-keys: the change to '$ini' is saved, but not yet on disk: Input/output error$" -- \
   faulty 2 set "$ini" Clutch=Ctrl
 grep -q "Changed" "$work/out" && fail "the folder's flush fails: reported as changed"
+# A new file whose flush fails: nothing was made, never "left as it was".
+rm "$ini"
+check "a new file's flush fails" 1 "cannot save key file '$ini': Input/output error; nothing was made$" -- \
+  faulty 1 set "$ini" Clutch=Ctrl
+[ ! -e "$ini" ] || fail "a new file's flush fails: made"
 
 # Written in place, its flush fails: the old bytes are put back, the backup
 # goes again, and the file is as it was. The backup's own flush fails:

@@ -25,11 +25,9 @@ int reportUnusableFile(const char *program, const std::string &action, const std
     return reportUnusable(program, "cannot " + action + " '" + shownPath(path) + "': " + reason);
 }
 
-int reportSavedUnreported(const char *program, const std::string &path, int error) {
-    report(program, "the change to '" + shownPath(path) +
-                        "' is saved, but its report cannot be written to standard output: " +
-                        systemReason(error));
-    return exitSavedUnreported;
+int reportSavedBut(const char *program, const std::string &path, const std::string &what) {
+    report(program, "the change to '" + shownPath(path) + "' is saved, but " + what);
+    return exitSavedBut;
 }
 
 int reportUnusable(const char *program, const std::string &message) {

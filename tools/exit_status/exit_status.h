@@ -4,7 +4,8 @@
 //   0  done
 //   1  a file that could not be used (named, with the system's reason)
 //   2  a bad command line, or a malformed scenario (named by file and line)
-//   3  a file was changed as asked, but the report of it could not be written
+//   3  a file was changed as asked, but not all went well after: it is not yet
+//      on disk, or its report could not be written
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 inline constexpr int exitDone = 0;
 inline constexpr int exitUnusableFile = 1;
 inline constexpr int exitBadCommandLine = 2;
-inline constexpr int exitSavedUnreported = 3;
+inline constexpr int exitSavedBut = 3;
 
 // The system's wording of the errno value `error`; "unknown error" for 0, so
 // that a message always has a reason.
@@ -24,10 +25,10 @@ std::string systemReason(int error);
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason);
 
-// "PROGRAM: the change to 'PATH' is saved, but its report cannot be written
-// to standard output: REASON" on standard error, the reason that of the
-// write that failed. Returns exitSavedUnreported.
-int reportSavedUnreported(const char *program, const std::string &path, int error);
+// "PROGRAM: the change to 'PATH' is saved, but WHAT" on standard error, for a
+// change that was made though something after it failed ("its report
+// cannot be written to standard output: REASON"). Returns exitSavedBut.
+int reportSavedBut(const char *program, const std::string &path, const std::string &what);
 
 // "PROGRAM: MESSAGE" on standard error, for a file that could not be used
 // when the code that met the failure has worded it already ("cannot load

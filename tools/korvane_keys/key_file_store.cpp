@@ -14,8 +14,19 @@ constexpr char untouched[] = "; it is left as it was";
 // Said when a writer came at the moment of the rename: its write went to the
 // old file, which is no longer the key file.
 constexpr char writerAtTheSave[] =
-    "saved, but another program opened the old file to write it at that moment, so its change "
-    "is not in the key file: look at the file, and run the command again if need be";
+    "another program opened the old file to write it at that moment, so its change is not in "
+    "the key file: look at the file, and run the command again if need be";
+// What a commit that renamed the file but could not flush it says first.
+constexpr char savedBut[] = "saved, but ";
+
+// After a commit that failed: true when the new file took the old one's
+// place all the same (only its flush failed), with `error` saying what did.
+bool savedAnyway(const StagedFile &staged, std::string &error) {
+    std::error_code failed;
+    if (fs::exists(staged.temporary, failed)) return false;
+    if (error.rfind(savedBut, 0) == 0) error.erase(0, sizeof savedBut - 1);
+    return true;
+}
 
 std::string savedAsUtf16(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -130,6 +141,10 @@ bool writeInPlace(const StagedFile &staged, const StoredKeyFile &old, bool heldO
 
 } // namespace
 
+const char *asItWas(const StoredKeyFile &file) {
+    return file.exists ? "; it is left as it was" : "; nothing was made";
+}
+
 std::string kindRefusal(const fs::path &path, bool &exists) {
     std::string reason;
     const FileKind kind = fileKind(path, reason);
@@ -179,20 +194,20 @@ bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile
         // A copy that did not go as planned, as the file changed under it.
         std::string ignored;
         if (!stillAsRead(old, ignored)) error = keyFileBeingWritten;
-        error = (error.empty() ? "the new content could not be made" : error) + untouched;
+        error = (error.empty() ? "the new content could not be made" : error) + asItWas(old);
         return false;
     }
     const auto stop = [&](const std::string &why) {
         discardReplacement(staged);
-        error = why + untouched;
+        error = why + asItWas(old);
         return false;
     };
     if (!stillAsRead(old, error)) return stop(error);
     if (!old.exists) {
         bool madeMeanwhile = false;
         if (commitNewFile(staged, madeMeanwhile, error)) return true;
-        std::error_code failed;
-        if (!fs::exists(staged.temporary, failed)) return false; // made, not flushed
+        saved.changed = savedAnyway(staged, error);
+        if (saved.changed) return false; // made, not flushed
         return stop(madeMeanwhile ? keyFileBeingWritten : error);
     }
     bool heldOpen = false;
@@ -204,13 +219,13 @@ bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile
             if (!stillAsRead(old, error)) return stop(error);
         }
         const bool renamed = commitReplacement(staged, error);
-        if (old.watch && !noWriterSince(*old.watch)) {
+        saved.changed = renamed || savedAnyway(staged, error);
+        if (saved.changed && old.watch && !noWriterSince(*old.watch)) {
             error = writerAtTheSave;
             return false;
         }
         if (renamed) return true;
-        std::error_code failed;
-        if (!fs::exists(staged.temporary, failed)) return false; // renamed, not flushed
+        if (saved.changed) return false; // renamed, not flushed
         if (!mustWriteInPlace(staged.target, heldOpen)) return stop(error);
     }
     old.watch.reset();

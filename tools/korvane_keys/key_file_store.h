@@ -59,11 +59,16 @@ bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::strin
 // keyFileBeingWritten, when another program has it open to write now.
 bool watchKeyFile(StoredKeyFile &file, std::string &error);
 
+// What a failure did to the file: "; it is left as it was", or, for a file
+// that was not there, "; nothing was made".
+const char *asItWas(const StoredKeyFile &file);
+
 // Lets the lock go, once the save is over, so that the next run need not
 // wait while this one reports.
 void releaseKeyFile(StoredKeyFile &file);
 
 struct SavedKeyFile {
+    bool changed = false;  // on failure: the change is saved all the same
     bool inPlace = false;  // written in place, the old file copied to `backup`
     bool heldOpen = false; // because the game holds it open (else: it has other names)
     std::string backup;
@@ -74,8 +79,9 @@ struct SavedKeyFile {
 // writes: the file is not touched before the new content is whole, and not
 // at all when it is no longer as watchKeyFile found it. On failure the file
 // is as it was (or, if it could not be put back, its copy is named in
-// `error`), except when a writer came at the very moment of the save, which
-// `error` then says.
+// `error`), unless `saved.changed`: then the change is saved, and `error`
+// says what went wrong after (not yet on disk; a writer that came at the
+// very moment of the save).
 bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
                  std::string &error);
 

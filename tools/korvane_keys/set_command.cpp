@@ -189,7 +189,7 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
                   const char *program) {
     const int status = reportUnusableFile(program, "change key file", path,
-                                          error + (file.mistaken ? "" : "; it is left as it was"));
+                                          error + (file.mistaken ? "" : asItWas(file)));
     return file.mistaken ? exitBadCommandLine : status;
 }
 
@@ -205,8 +205,7 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
                    bool force, const char *program) {
     std::string error;
     if (!watchKeyFile(old, error))
-        return reportUnusableFile(program, "change key file", path,
-                                  error + "; it is left as it was");
+        return reportUnusableFile(program, "change key file", path, error + asItWas(old));
     KeyFileEditPlan plan;
     if (!planEdits(old, edits, plan, error))
         return reportUnusableFile(program, "read key file", path, error);
@@ -214,7 +213,8 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
         return exitBadCommandLine;
     SavedKeyFile saved;
     if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
-        return reportUnusableFile(program, "save key file", path, error);
+        return saved.changed ? reportSavedBut(program, path, error)
+                             : reportUnusableFile(program, "save key file", path, error);
     // The save is over: the next run need not wait while this one reports.
     releaseKeyFile(old);
     // Asked before the report, so that the reason of a write that fails in it
@@ -240,7 +240,9 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
                      "of them,\nthe old one kept as "
                   << shownPath(saved.backup) << ".\n";
     std::cout.flush();
-    if (reportCut()) return reportSavedUnreported(program, path, cut);
+    if (reportCut())
+        return reportSavedBut(
+            program, path, "its report cannot be written to standard output: " + systemReason(cut));
     // The doctor's verdict on the file as it now is.
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     KeyFileVerdict verdict;
@@ -250,7 +252,9 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     if (!summarizeKeyFile(content, std::cout, verdict, error, options))
         return reportUnusableFile(program, "read key file", path, error);
     std::cout.flush();
-    if (reportCut()) return reportSavedUnreported(program, path, cut);
+    if (reportCut())
+        return reportSavedBut(
+            program, path, "its report cannot be written to standard output: " + systemReason(cut));
     return exitDone;
 }
 

@@ -23,7 +23,8 @@ std::filesystem::path temporaryNameBeside(const std::filesystem::path &file) {
     static std::mt19937_64 random{std::random_device{}()};
     constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string part;
-    while (part.size() + 6 < temporarySuffixLength)
+    // "." PART ".tmp"
+    while (part.size() + 5 < temporarySuffixLength)
         part += letters[random() % (sizeof letters - 1)];
     std::filesystem::path name = file;
     name += "." + part + ".tmp";
