@@ -23,6 +23,10 @@ int utf8Main(int argc, char **argv) {
         std::fprintf(stderr, "console_keys_check: no console input: error %lu\n", GetLastError());
         return 3;
     }
+    // A Ctrl+C among the keys is a key for the program, not a signal for this one.
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode))
+        SetConsoleMode(input, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
     if (!pressKeys(input, parseKeys(argv[1]))) {
         std::fprintf(stderr, "console_keys_check: cannot write key events: error %lu\n",
                      GetLastError());

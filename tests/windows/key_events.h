@@ -7,20 +7,25 @@
 #include <vector>
 #include <windows.h>
 
-// "10,31,0D": virtual-key codes in hex, comma-separated; "-" is none.
+// "10,31,0D": virtual-key codes in hex, comma-separated; "-" is none; a code
+// after "^" is pressed with Ctrl held ("^43" is Ctrl+C), kept as ctrlHeld.
+inline constexpr WORD ctrlHeld = 0x100;
 inline std::vector<WORD> parseKeys(const char *text) {
     std::vector<WORD> keys;
     if (std::string(text) == "-") return keys;
     for (const char *at = text; *at != '\0';) {
+        const WORD held = *at == '^' ? ctrlHeld : 0;
+        if (held != 0) ++at;
         char *end = nullptr;
-        keys.push_back(static_cast<WORD>(std::strtoul(at, &end, 16)));
+        keys.push_back(static_cast<WORD>(std::strtoul(at, &end, 16) | held));
         at = *end == ',' ? end + 1 : end;
         if (end == at && *at != '\0') break;
     }
     return keys;
 }
 
-inline INPUT_RECORD keyEvent(WORD key, bool down) {
+inline INPUT_RECORD keyEvent(WORD pressed, bool down) {
+    const WORD key = pressed & 0xFF;
     INPUT_RECORD record = {};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
@@ -34,6 +39,11 @@ inline INPUT_RECORD keyEvent(WORD key, bool down) {
                                                   ? L'\x1b'
                                                   : static_cast<WCHAR>(typed & 0x7FFF);
     if (key == VK_SHIFT) record.Event.KeyEvent.dwControlKeyState = down ? SHIFT_PRESSED : 0;
+    if (pressed & ctrlHeld) {
+        // A letter with Ctrl types its control character (Ctrl+C: 0x03).
+        record.Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        record.Event.KeyEvent.uChar.UnicodeChar = static_cast<WCHAR>(key & 0x1F);
+    }
     return record;
 }
 

@@ -30,6 +30,12 @@ grep -qF "itisClutch'skeytoo:holdingtheclutchalonewouldselectthirdgear" <(squash
 grep -qF 'Pressthekeyforsecondgear(noneyet;Enterskipsit):' <(squash bind_new.screen) ||
   fail "bind_new: the question for a key not bound yet"
 
+# Ctrl+C at a question stops bind as Esc does: exit 1, the file as it was.
+cp new.ini ctrl_c.ini
+press bind_ctrl_c 1 31,^43 ctrl_c.ini
+cmp -s new.ini ctrl_c.ini || fail "bind_ctrl_c: the file changed"
+grep -qF 'Stopped:ctrl_c.iniisleftasitwas.' <(squash bind_ctrl_c.screen) || fail "bind_ctrl_c: not stopped as such"
+
 # set refuses W for the clutch: exit 2, the file untouched.
 cp new.ini refused.ini
 wine "$keys" set refused.ini Clutch=W >refused.out 2>&1

@@ -2,13 +2,36 @@
 // codes the plugin polls, so the player presses the very key to bind.
 #include "tools/korvane_keys/key_presses.h"
 
+#include "tools/exit_status/exit_status.h"
+
 #include <windows.h>
 
 namespace {
 
+// Ctrl+C that reaches the program as a signal ends it as Esc would: never
+// with exit status 0, and never in the middle of a save it has begun, which
+// leaves the key file whole anyway.
+BOOL WINAPI stopOnCtrlC(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    ExitProcess(exitUnusableFile);
+}
+
+bool isCtrlC(const KEY_EVENT_RECORD &key) {
+    const bool ctrl = key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+    return key.uChar.UnicodeChar == L'\x03' || (ctrl && key.wVirtualKeyCode == 'C');
+}
+
 class ConsoleKeyPresses : public KeyPresses {
   public:
-    explicit ConsoleKeyPresses(HANDLE input) : input_(input) {}
+    // Ctrl+C comes as a key, so that it stops bind with its message.
+    ConsoleKeyPresses(HANDLE input, DWORD mode) : input_(input), mode_(mode) {
+        SetConsoleMode(input_, mode_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+        SetConsoleCtrlHandler(nullptr, FALSE); // a parent may have left it ignored
+        SetConsoleCtrlHandler(stopOnCtrlC, TRUE);
+    }
+    ~ConsoleKeyPresses() override { SetConsoleMode(input_, mode_); }
+    ConsoleKeyPresses(const ConsoleKeyPresses &) = delete;
+    ConsoleKeyPresses &operator=(const ConsoleKeyPresses &) = delete;
     const char *how() const override {
         return "Press each key as it is asked for; Esc stops without saving";
     }
@@ -23,13 +46,15 @@ class ConsoleKeyPresses : public KeyPresses {
             const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
             if (key == 0 || key == 0xFF) continue;
             if (key == VK_RETURN) return {KeyAnswer::Kind::Keep, 0};
-            if (key == VK_ESCAPE) return {KeyAnswer::Kind::Cancel, 0};
+            if (key == VK_ESCAPE || isCtrlC(record.Event.KeyEvent))
+                return {KeyAnswer::Kind::Cancel, 0};
             return {KeyAnswer::Kind::Key, key};
         }
     }
 
   private:
     HANDLE input_;
+    DWORD mode_;
 };
 
 } // namespace
@@ -38,6 +63,6 @@ std::unique_ptr<KeyPresses> playerKeyPresses() {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
-        return std::make_unique<ConsoleKeyPresses>(input);
+        return std::make_unique<ConsoleKeyPresses>(input, mode);
     return std::make_unique<TypedKeyNames>();
 }
