@@ -168,7 +168,7 @@ printf 'ctrl\nw\nright\n2\n1\n\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.i
 expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=50 SecondGear=49 FourthGear=100
 grep -q '"W", code 87, cannot be used: it is the accelerate key' "$work/out" || fail "bind took W"
 grep -q 'Right arrow, code 39, cannot be used: it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
-grep -q 'Press the key for the clutch (now Shift, code 16; Enter keeps it): ' "$work/out" || fail "bind does not ask for the clutch by its current key"
+grep -q "Type the key's name for the clutch (now Shift, code 16; Enter keeps it): " "$work/out" || fail "bind does not ask for the clutch by its current key"
 grep -q 'kept "3", code 51' "$work/out" || fail "bind did not keep the third gear on Enter"
 # A key already chosen for another, and a kept key that another now has, are asked again.
 cp "$sample" "$work/Korvaneconfig.ini"
@@ -186,9 +186,14 @@ for input in 'shift\nesc\n' 'shift\n1\n'; do
   grep -q "Stopped: .*Korvaneconfig.ini is left as it was" "$work/out" || fail "bind stopped by '$input': no word of it"
   untouched "bind stopped by '$input'" "$work/Korvaneconfig.ini" "$work/copy"
 done
+# A hex code outside the key range, typed to bind: explained as set does, asked again.
+printf '0x1FF\nesc\n' | "$keys" bind "$work/fresh.ini" >"$work/out" 2>&1
+grep -qF "'0x1FF' is not a key code: hex codes go from 0x01 to 0xFE. Try again: " "$work/out" ||
+  { fail "bind on a hex code outside the range: not explained"; cat "$work/out" >&2; }
+
 # A new file: no current key to keep, and stopping never says it is left as it was.
 printf 'shift\n\nesc\n' | "$keys" bind "$work/fresh.ini" >"$work/out" 2>&1
-grep -q 'Press the key for first gear (none yet; Enter skips it): skipped, still none' "$work/out" ||
+grep -q "Type the key's name for first gear (none yet; Enter skips it): skipped, still none" "$work/out" ||
   fail "bind on a new file: Enter does not skip"
 grep -q "Stopped: nothing was saved, and .*fresh.ini was not made" "$work/out" || fail "bind on a new file: not stopped as such"
 grep -q "Enter keeps it\|left as it was" "$work/out" && fail "bind on a new file: speaks of keeping what is not there"

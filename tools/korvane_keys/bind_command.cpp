@@ -33,11 +33,16 @@ std::string keyText(std::int32_t code) {
     return virtualKeyName(code) + ", code " + std::to_string(code);
 }
 
-// The question for one key, with what it is now and what Enter does then.
-std::string question(const KeyDefinition &key, std::int32_t now) {
-    const std::string asked = "Press the key for " + std::string(key.words);
-    if (now == 0) return asked + " (none yet; Enter skips it): ";
-    return asked + " (now " + keyText(now) + "; Enter keeps it): ";
+// The question for one key, with what it is now and what Enter does then,
+// wrapped at spaces to the window; its last line waits for the answer.
+std::string question(const KeyPresses &presses, const KeyDefinition &key, std::int32_t now) {
+    const std::string asked = presses.ask() + std::string(" for ") + key.words;
+    std::string text =
+        wrappedText(asked + (now == 0 ? " (none yet; Enter skips it):"
+                                      : " (now " + keyText(now) + "; Enter keeps it):"),
+                    outputColumns(stdout), 0);
+    text.back() = ' ';
+    return text;
 }
 
 // Why `code` cannot be key `asked` among the keys chosen so far, or empty.
@@ -52,7 +57,7 @@ std::string refusal(const KeyBindings &before, KeyBindings chosen, std::size_t a
 bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings &chosen,
                std::size_t asked, std::int32_t &code) {
     const std::int32_t now = before.*keyNames[asked].field;
-    std::cout << "\n" << question(keyNames[asked], now) << std::flush;
+    std::cout << "\n" << question(presses, keyNames[asked], now) << std::flush;
     for (;;) {
         const KeyAnswer answer = presses.next();
         if (answer.kind == KeyAnswer::Kind::Cancel) return false;

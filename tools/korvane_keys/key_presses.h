@@ -18,6 +18,8 @@ class KeyPresses {
     virtual ~KeyPresses() = default;
     // How to answer and how to stop, said once before the first key.
     virtual const char *how() const = 0;
+    // The start of each question: "Press the key", or "Type the key's name".
+    virtual const char *ask() const = 0;
     // The next answer; Cancel at the end of the input.
     virtual KeyAnswer next() = 0;
 };
@@ -26,6 +28,7 @@ class KeyPresses {
 class TypedKeyNames : public KeyPresses {
   public:
     const char *how() const override;
+    const char *ask() const override { return "Type the key's name"; }
     KeyAnswer next() override;
 };
 

@@ -38,6 +38,11 @@ std::string hexCode(std::int32_t code) {
 
 } // namespace
 
+std::string badHexCode(const std::string &text) {
+    return "'" + escapedText(text) + "' is not a key code: hex codes go from " +
+           hexCode(lowestKeyCode) + " to " + hexCode(highestKeyCode);
+}
+
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos) {
@@ -67,10 +72,7 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
         error += ";\na single digit is that digit's key: FirstGear=1 is the 1 key on the top row";
         return false;
     }
-    case KeyText::BadHex:
-        error = "'" + escapedText(key) + "' is not a key code: hex codes go from " +
-                hexCode(lowestKeyCode) + " to " + hexCode(highestKeyCode);
-        return false;
+    case KeyText::BadHex: error = badHexCode(key); return false;
     case KeyText::Unknown: break;
     }
     error = "'" + escapedText(key) +

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Why `text`, written as a hex code, names no key, and which codes do.
+std::string badHexCode(const std::string &text);
+
 // Reads NAME=KEY; false with a message for people in `error`.
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
 

@@ -1,6 +1,7 @@
 #include "tools/console/console_text.h"
 #include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_presses.h"
+#include "tools/korvane_keys/set_command.h"
 
 #include <iostream>
 
@@ -29,6 +30,8 @@ KeyAnswer TypedKeyNames::next() {
                       << "(0x10 for Shift). Try again: " << std::flush;
             continue;
         case KeyText::BadHex:
+            std::cout << badHexCode(line) << ". Try again: " << std::flush;
+            continue;
         case KeyText::Unknown: break;
         }
         std::cout << "'" << escapedText(line) << "' is not a key name. Try again: " << std::flush;

@@ -35,6 +35,7 @@ class ConsoleKeyPresses : public KeyPresses {
     const char *how() const override {
         return "Press each key as it is asked for; Esc stops without saving";
     }
+    const char *ask() const override { return "Press the key"; }
     KeyAnswer next() override {
         for (;;) {
             INPUT_RECORD record = {};
