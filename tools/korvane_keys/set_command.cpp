@@ -245,8 +245,15 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     if (reportCut())
         return reportSavedBut(
             program, path, "its report cannot be written to standard output: " + systemReason(cut));
-    // The doctor's verdict on the file as it now is.
+    // The doctor's verdict on the file as it now is; a file that cannot be
+    // opened again is said to be so, never taken for a pipe.
+    errno = 0;
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
+    if (!content.is_open()) {
+        const std::string why = "its verdict cannot be read: " + systemReason(errno);
+        return changed ? reportSavedBut(program, path, why)
+                       : reportUnusableFile(program, "read key file", path, systemReason(errno));
+    }
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = path;
@@ -257,6 +264,8 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     if (reportCut())
         return reportSavedBut(
             program, path, "its report cannot be written to standard output: " + systemReason(cut));
+    // For the check of standard output at the end: the write that failed first.
+    if (cut != 0) errno = cut;
     return exitDone;
 }
 
