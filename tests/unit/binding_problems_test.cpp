@@ -1,7 +1,7 @@
 // Bindings the gearbox cannot use as meant, and which of them a change makes:
 // only the clutch and the gears count, a problem the file had already is not
 // made again, and a pair on one code is made anew when the code changes.
-#include "tools/keys_doctor/binding_problems.h"
+#include "tools/key_file/binding_problems.h"
 #include "usual_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Double-clicked, korvane-keys looks for the key file beside itself and in
 // the current folder, and names the near misses Explorer hides.
-#include "tools/keys_doctor/key_file_name.h"
+#include "tools/key_file/key_file_name.h"
 #include "tools/korvane_keys/key_file_search.h"
 
 #include <gtest/gtest.h>

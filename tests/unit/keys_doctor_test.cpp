@@ -3,10 +3,10 @@
 #include "config/key_file.h"
 #include "key_file_reading.h"
 #include "tools/console/console_text.h"
+#include "tools/key_file/shell_quote.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
-#include "tools/keys_doctor/shell_quote.h"
-#include "tools/keys_doctor/virtual_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tools/keys_doctor/binding_warnings.h"
 
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <cstddef>
 #include <vector>

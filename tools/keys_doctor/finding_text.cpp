@@ -1,9 +1,9 @@
 #include "tools/keys_doctor/finding_text.h"
 
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
-#include "tools/keys_doctor/key_file_name.h"
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/virtual_keys.h"
 
 #include <functional>
 #include <iterator>

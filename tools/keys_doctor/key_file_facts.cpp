@@ -1,7 +1,7 @@
 #include "tools/keys_doctor/key_file_facts.h"
 
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/text_encoding.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/text_encoding.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tools/keys_doctor/line_explanation.h"
 
 #include "tools/console/console_text.h"
+#include "tools/key_file/key_file_rules.h"
 #include "tools/keys_doctor/binding_warnings.h"
-#include "tools/keys_doctor/key_file_rules.h"
 
 #include <vector>
 

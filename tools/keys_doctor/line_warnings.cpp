@@ -1,7 +1,7 @@
 #include "tools/keys_doctor/line_warnings.h"
 
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
-#include "tools/keys_doctor/binding_problems.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/set_command.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/exit_status/exit_status.h"
-#include "tools/keys_doctor/key_file_edit.h"
+#include "tools/key_file/key_file_edit.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "tools/keys_doctor/key_file_name.h"
+#include "tools/key_file/key_file_name.h"
 
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/keys_doctor/ascii_case.h"
-#include "tools/keys_doctor/key_file_rules.h"
+#include "tools/key_file/ascii_case.h"
+#include "tools/key_file/key_file_rules.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "tools/keys_doctor/shell_quote.h"
+#include "tools/key_file/shell_quote.h"
 
 namespace {
 

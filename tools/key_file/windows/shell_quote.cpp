@@ -1,3 +1,3 @@
-#include "tools/keys_doctor/shell_quote.h"
+#include "tools/key_file/shell_quote.h"
 
 std::string shellQuoted(const std::string &path) { return cmdQuoted(path); }

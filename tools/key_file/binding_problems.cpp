@@ -1,6 +1,6 @@
-#include "tools/keys_doctor/binding_problems.h"
+#include "tools/key_file/binding_problems.h"
 
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/virtual_keys.h"
 #include "transmission/game_codes.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tools/keys_doctor/key_file_rules.h"
+#include "tools/key_file/key_file_rules.h"
 
 bool looksLikeComment(std::string_view line) {
     const std::size_t first = line.find_first_not_of(" \t");

@@ -1,9 +1,9 @@
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <cstddef>
 
-#include "tools/keys_doctor/ascii_case.h"
-#include "tools/keys_doctor/key_file_rules.h"
+#include "tools/key_file/ascii_case.h"
+#include "tools/key_file/key_file_rules.h"
 #include "transmission/game_codes.h"
 
 namespace {

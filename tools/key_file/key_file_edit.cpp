@@ -1,7 +1,7 @@
-#include "tools/keys_doctor/key_file_edit.h"
+#include "tools/key_file/key_file_edit.h"
 
 #include "config/key_file.h"
-#include "tools/keys_doctor/key_file_rules.h"
+#include "tools/key_file/key_file_rules.h"
 
 #include <algorithm>
 #include <cstring>

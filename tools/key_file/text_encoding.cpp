@@ -1,4 +1,4 @@
-#include "tools/keys_doctor/text_encoding.h"
+#include "tools/key_file/text_encoding.h"
 
 bool looksLikeUtf16(const std::string &start) {
     if (start.size() >= 2 &&
