@@ -66,7 +66,7 @@ for words in "help" "--help" "-h" "set --help" "bind -h" "--all -h $sample"; do
   (cd "$work" && "$keys" $words) >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "korvane-keys $words: exit status $status, or an error"
-  grep -q "^usage: korvane-keys \[--all\] FILE\.\.\." "$work/out" && grep -q "korvane-keys bind \[FILE\]" "$work/out" ||
+  grep -q "^usage: korvane-keys \[--all\] FILE\.\.\." "$work/out" && grep -q "korvane-keys bind \[--force\] \[FILE\]" "$work/out" ||
     fail "korvane-keys $words: no help"
   grep -q "^line 1" "$work/out" && fail "korvane-keys $words: explained a file"
   [ "$(awk 'length > 79' "$work/out" | wc -l)" -eq 0 ] || fail "korvane-keys $words: a help line wider than 79 columns"

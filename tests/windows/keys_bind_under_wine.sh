@@ -24,8 +24,8 @@ printf '[Keys]\r\nClutch=16\r\nFirstGear=49\r\nThirdGear=162\r\nFourthGear=52\r\
   { fail "bind_new: not the file the presses make:"; cat -A new.ini >&2; }
 grep -qF 'Shift,code16' <(squash bind_new.screen) || fail "bind_new: Shift alone was not shown as 16"
 grep -qF 'itistheacceleratekey' <(squash bind_new.screen) || fail "bind_new: W was not refused"
-grep -qF 'itswitchesthegearboxoffandon' <(squash bind_new.screen) || fail "bind_new: the Right arrow was not refused"
-grep -qF "itisClutch'skeytoo:holdingtheclutchalonewouldselectthirdgear" <(squash bind_new.screen) ||
+grep -qF 'itisthekeythatswitchesthegearboxoffandon' <(squash bind_new.screen) || fail "bind_new: the Right arrow was not refused"
+grep -qF "itisClutch'skeytoo:holdingtheclutchaloneselectsthirdgear" <(squash bind_new.screen) ||
   fail "bind_new: the clutch's key was not refused for a gear"
 grep -qF 'Pressthekeyforsecondgear(noneyet;Enterskipsit):' <(squash bind_new.screen) ||
   fail "bind_new: the question for a key not bound yet"

@@ -4,7 +4,6 @@
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/key_file/key_file_name.h"
-#include "tools/key_file/shell_quote.h"
 #include "tools/key_file/text_encoding.h"
 #include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
@@ -12,6 +11,7 @@
 #include "tools/keys_doctor/key_file_facts.h"
 #include "tools/keys_doctor/line_explanation.h"
 #include "tools/keys_doctor/line_warnings.h"
+#include "tools/keys_doctor/mend_plan.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <algorithm>
@@ -178,12 +178,14 @@ void printBindings(std::ostream &out, const FileFacts &facts, const DoctorOption
         const KeyDefinition &key = keyNames[i];
         const KeyLineFacts &lines = facts.keys[i];
         const bool named = lines.lastSet != 0 || lines.lastTried.line != 0;
-        if (key.role == KeyRole::UnusedShift && !named && !options.all) continue;
+        if (!usedByGearbox(key) && !named && !options.all) continue;
         const std::int32_t code = facts.bindings.*key.field;
         std::string setting = std::string(key.name) + "=" + std::to_string(code);
         setting.resize(std::max<std::size_t>(setting.size() + 1, 16), ' ');
-        std::string text = "  " + setting + virtualKeyName(code) + bindingSource(lines);
-        if (key.role == KeyRole::UnusedShift) text += "; read but unused";
+        // In a UTF-16 file no line can set a key, which its warning says once.
+        std::string text = "  " + setting + virtualKeyName(code) +
+                           (looksLikeUtf16(facts.start) ? "" : bindingSource(lines));
+        if (!usedByGearbox(key)) text += "; read but unused";
         say(out, text, 18, options.columns);
     }
 }
@@ -204,19 +206,18 @@ Findings allFindings(const FileFacts &facts, const Findings &lineFindings,
     return findings;
 }
 
-void printVerdict(std::ostream &out, const Findings &findings, const DoctorOptions &options,
-                  KeyFileVerdict &verdict) {
-    const std::string shellPath =
-        shellQuoted(shownPath(options.path.empty() ? keyFileName : options.path));
+void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &plan,
+                  const DoctorOptions &options, KeyFileVerdict &verdict) {
     out << "\n";
     for (const Finding &finding : findings)
-        say(out, "warning: " + findingText(finding, shellPath), 2, options.columns);
+        say(out, "warning: " + findingText(finding), 2, options.columns);
     verdict.warnings = findings.size();
     if (verdictStatus(verdict) == 0)
         out << "OK: the clutch and all four gears are bound, and nothing needs fixing.\n";
     else
         out << "Not OK: " << findings.size() << (findings.size() == 1 ? " warning" : " warnings")
             << " above.\n";
+    out << mendBlock(plan, options.path.empty() ? keyFileName : options.path, options.columns);
 }
 
 // Reads the file twice: once for the facts, once to list its lines (on
@@ -233,6 +234,8 @@ bool diagnose(std::istream &in, std::ostream &out, const std::string &heading, b
     if (!walkKeyFile(
             in, facts.bindings, [&](char byte) { takeFileByte(facts, byte); }, takeLine, error))
         return false;
+    // A UTF-16 file reads as no key name on every line: its one warning says why.
+    showLines = showLines && !looksLikeUtf16(facts.start);
     out << heading;
     KeyBindings again;
     if (!walkKeyFile(
@@ -249,10 +252,16 @@ bool explain(std::istream &in, std::ostream &out, const std::string &heading, bo
     FileFacts facts;
     Findings findings;
     if (!diagnose(in, out, heading, showLines, options, facts, findings, error)) return false;
-    printBindings(out, facts, options);
     verdict.bindings = facts.bindings;
     verdict.clutchAndGearsBound = clutchAndGearsBound(facts.bindings);
-    printVerdict(out, findings, options, verdict);
+    // Notes after the numbers are worth a word only where something is wrong.
+    const bool ok = verdict.clutchAndGearsBound && findings.empty();
+    if (showLines && !ok && facts.noteAfterNumber.count > 0 && !looksLikeUtf16(facts.start))
+        say(out,
+            "The text after the number is ignored on " + linesText(facts.noteAfterNumber) + ".", 4,
+            options.columns);
+    printBindings(out, facts, options);
+    printVerdict(out, findings, planMending(findings, facts), options, verdict);
     return true;
 }
 

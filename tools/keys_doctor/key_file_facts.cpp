@@ -21,11 +21,22 @@ bool triesAndFails(const SeenLine &line) {
            !looksLikeComment(lineBytes(line, complete));
 }
 
+bool noteAfterNumber(const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    if (report.outcome != KeyLineReport::Value::Number || report.bindingIndex == keyNameCount)
+        return false;
+    bool complete = false;
+    const std::string rest = heldBytes(line, report.numberEnd, report.end, complete);
+    const std::size_t word = rest.find_first_not_of(" \t\n\v\f\r");
+    return word != std::string::npos && word > 0;
+}
+
 void takeLineFacts(FileFacts &facts, const SeenLine &line) {
     const KeyLineReport &report = line.report;
     if (report.lineEnd == LineEnd::CtrlZ) facts.ctrlZLine = report.number;
     if (report.pastEnd || report.bindingIndex == keyNameCount) return;
     facts.anyKeyLine = true;
+    if (noteAfterNumber(line)) addLine(facts.noteAfterNumber, report.number);
     KeyLineFacts &key = facts.keys[report.bindingIndex];
     if (report.outcome == KeyLineReport::Value::Number) key.lastSet = report.number;
     if (!triesAndFails(line)) return;

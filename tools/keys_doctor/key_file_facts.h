@@ -4,6 +4,7 @@
 #pragma once
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/doctor_text.h"
 #include "tools/keys_doctor/line_view.h"
 
 #include <array>
@@ -32,12 +33,17 @@ struct FileFacts {
     bool empty = true;
     std::uint64_t ctrlZLine = 0; // the line whose 0x1A byte ends the file; 0: none
     KeyBindings bindings;        // as the plugin reads them
+    LineList noteAfterNumber;    // lines that set a key and go on past spaces: "16 ; Shift"
 };
 
 // Takes what the line adds to the facts, and each byte of the file as it is
 // read.
 void takeLineFacts(FileFacts &facts, const SeenLine &line);
 void takeFileByte(FileFacts &facts, char byte);
+
+// A line that sets its key from a number that spaces and more text follow,
+// as in "Clutch=16 ; Shift".
+bool noteAfterNumber(const SeenLine &line);
 
 // A line that tries to set its key and binds nothing: it names the key and
 // has an "=", and is not a note.

@@ -1,5 +1,6 @@
 #include "tools/keys_doctor/line_warnings.h"
 
+#include "tools/key_file/binding_problems.h"
 #include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/virtual_keys.h"
 
@@ -93,8 +94,8 @@ void notePastEnd(Findings &findings, const SeenLine &line, const FileFacts &fact
 void noteDigitOrName(Findings &findings, const SeenLine &line, bool inForce, bool valueCut) {
     const KeyLineReport &report = line.report;
     const std::size_t key = report.bindingIndex;
-    if (keyNames[key].role == KeyRole::UnusedShift) return;
-    if (inForce && !valueCut && report.value >= 1 && report.value <= 6) {
+    if (!usedByGearbox(keyNames[key])) return;
+    if (inForce && !valueCut && ruleOf(BindingProblem::Kind::NotAKey).test(report.value)) {
         KeyDetail &detail = noteMistake(findings, Mistake::MouseButtonCode, report.number, key);
         detail.sets = true;
         detail.value = report.value;
@@ -125,8 +126,7 @@ void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts 
         detail.sets = true;
         detail.value = report.value;
     }
-    if (inForce && report.value == 0 && keyNames[key].role != KeyRole::UnusedShift)
-        noteZeroValue(findings, line);
+    if (inForce && report.value == 0 && usedByGearbox(keyNames[key])) noteZeroValue(findings, line);
     if (inForce) {
         if (std::string word = enclosingWord(line); !word.empty()) {
             KeyDetail &detail = noteMistake(findings, Mistake::NameInsideWord, report.number, key);

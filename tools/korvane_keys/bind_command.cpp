@@ -74,12 +74,13 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 
 } // namespace
 
-int runBind(const std::string &path, KeyPresses &presses, const char *program) {
+int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
     StoredKeyFile file;
     std::string error;
     if (!openKeyFileForEdit(path, file, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
+    if (!file.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyBindings before;
     if (!currentBindings(file, before, error))
         return reportUnusableFile(program, "read key file", path, error);
@@ -89,10 +90,10 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
     // Keys not chosen yet count as unbound, so that two keys can swap codes.
     KeyBindings chosen = before;
     for (const KeyDefinition &key : keyNames)
-        if (key.role != KeyRole::UnusedShift) chosen.*key.field = 0;
+        if (usedByGearbox(key)) chosen.*key.field = 0;
     std::vector<KeyEdit> edits;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        if (keyNames[i].role == KeyRole::UnusedShift) continue;
+        if (!usedByGearbox(keyNames[i])) continue;
         std::int32_t code = 0;
         if (!chooseKey(presses, before, chosen, i, code)) {
             std::cout << "\nStopped: "
@@ -111,5 +112,5 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
                           : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
-    return saveKeyEdits(path, edits, false, program);
+    return saveKeyEdits(path, edits, force, program);
 }

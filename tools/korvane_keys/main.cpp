@@ -53,12 +53,14 @@ int run(const std::vector<std::string> &args) {
     if (!args.empty() && args[0] == "set")
         return runSetCommand({args.begin() + 1, args.end()}, program);
     if (!args.empty() && args[0] == "bind") {
-        if (args.size() > 2)
+        const bool force = args.size() > 1 && args[1] == "--force";
+        const std::vector<std::string> rest(args.begin() + 1 + force, args.end());
+        if (rest.size() > 1)
             return reportBadCommandLine(program, "bind takes at most one key file");
-        if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
-            return reportBadCommandLine(program, unknownOption(args[1]));
+        if (rest.size() == 1 && rest[0].size() > 1 && rest[0][0] == '-')
+            return reportBadCommandLine(program, unknownOption(rest[0]));
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
-        return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
+        return runBind(rest.empty() ? keyFileName : rest[0], *presses, program, force);
     }
     std::vector<std::string> files;
     bool all = false;

@@ -81,20 +81,8 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 
 namespace {
 
-// What a player can do about a binding that is refused.
-std::string cure(const BindingProblem &problem) {
-    switch (problem.kind) {
-    case BindingProblem::Kind::GameKey: return "pick a key the game does not use";
-    case BindingProblem::Kind::NotAKey:
-        return "for the " + std::to_string(problem.code) + " key on the top row, give " +
-               keyNames[problem.key].name + "=" + std::to_string(problem.code);
-    case BindingProblem::Kind::SharedCode: break;
-    }
-    return "pick another key for one of them";
-}
-
-// The bindings that the edits would break, each said with its reason and its
-// cure; false when there are none.
+// The bindings that the edits would break, each said with its reason and,
+// on the next line, its cure; false when there are none.
 bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
                           const std::string &path, const char *program) {
     KeyBindings after = before;
@@ -106,14 +94,15 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
         if (problem.kind == BindingProblem::Kind::SharedCode &&
             before.*keyNames[problem.key].field == problem.code)
             asked = problem.other;
+        std::string cure = problemCure(problem);
+        cure[0] = static_cast<char>(cure[0] - 'a' + 'A');
         reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
                                     keyCodeText(problem.code) + ": " +
-                                    problemReason(problem, asked) + "; " + cure(problem) + ".");
+                                    problemReason(problem, asked) + ".\n" + cure + ".");
     }
     if (problems.empty()) return false;
     reportUnusable(program, "nothing was written to " + shownPath(path) +
-                                ". To save it anyway, give --force: korvane-keys set --force "
-                                "FILE NAME=KEY...");
+                                ".\nTo save it anyway, give --force after set.");
     return true;
 }
 
@@ -185,6 +174,15 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 
 } // namespace
 
+bool refuseMisnamedNewFile(const std::string &path, const char *program) {
+    // Explorer hides the end of known names: Korvaneconfig.ini.txt looks right and is never read.
+    if (!isMisnamedKeyFile(fileNameOf(path))) return false;
+    reportUnusable(program, "will not make " + shownPath(path) + ": the plugin reads only " +
+                                keyFileName + ".\nName it " + keyFileName +
+                                ", or give --force to make it anyway.");
+    return true;
+}
+
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     StoredKeyFile old;
@@ -192,6 +190,7 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     if (!openKeyFileForEdit(path, old, error))
         return reportUnusableFile(program, "change key file", path,
                                   error + "; it is left as it was");
+    if (!old.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyFileEditPlan plan;
     if (!planEdits(old, edits, plan, error))
         return reportUnusableFile(program, "read key file", path, error);

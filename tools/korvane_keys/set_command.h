@@ -12,6 +12,10 @@
 // Reads NAME=KEY; false with a message for people in `error`.
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
 
+// For a file not made yet whose name the plugin never reads, such as
+// Korvaneconfig.ini.txt: says so and the name to use, and returns true.
+bool refuseMisnamedNewFile(const std::string &path, const char *program);
+
 // Plans the edits on the file at `path`, checks them with the reader, saves
 // and prints the new bindings and the doctor's verdict. Unless `force`, an
 // edit that makes a binding the doctor warns of is refused (exit status 2,

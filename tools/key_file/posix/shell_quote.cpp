@@ -1,3 +1,3 @@
 #include "tools/key_file/shell_quote.h"
 
-std::string shellQuoted(const std::string &path) { return posixShellQuoted(path); }
+std::string commandQuoted(const std::string &path) { return posixCommandQuoted(path); }

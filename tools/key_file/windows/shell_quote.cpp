@@ -1,3 +1,3 @@
 #include "tools/key_file/shell_quote.h"
 
-std::string shellQuoted(const std::string &path) { return cmdQuoted(path); }
+std::string commandQuoted(const std::string &path) { return windowsCommandQuoted(path); }
