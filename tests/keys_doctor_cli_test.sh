@@ -86,7 +86,9 @@ check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig
 # Piped, the report fits 80 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
-[ "$(awk 'length > 80' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
+# A command to copy stands whole on a line of its own, however long.
+[ "$(grep -v '^korvane-keys ' "$work/out" | awk 'length > 80' | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
+grep -q "^korvane-keys bind $work/Korvaneconfig.ini\$" "$work/out" || fail "a file of long lines: the bind command is not whole on its line"
 mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.

@@ -212,4 +212,17 @@ grep -q "Stopped: nothing was saved, and .*fresh.ini was not made" "$work/out" |
 grep -q "Enter keeps it\|left as it was" "$work/out" && fail "bind on a new file: speaks of keeping what is not there"
 [ ! -e "$work/fresh.ini" ] || fail "bind on a new file: made it after Esc"
 
+# The doctor's one block of advice, run by a shell as printed: one set line,
+# which exits 0 and leaves the two gears on one key to the one bind line, for
+# a folder whose name needs quotes.
+mkdir -p "$work/My Games (it's)"
+printf 'Clutch=Shift\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=3\n' >"$work/My Games (it's)/Korvaneconfig.ini"
+"$keys" "$work/My Games (it's)/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
+[ "$(grep -c '^korvane-keys set ' "$work/out")" -eq 1 ] && [ "$(grep -c '^korvane-keys bind ' "$work/out")" -eq 1 ] &&
+  [ "$(grep -c 'korvane-keys' "$work/out")" -eq 2 ] || fail "the doctor's advice is not one set and one bind"
+advice=$(grep '^korvane-keys set ' "$work/out")
+bindings "$work/My Games (it's)/Korvaneconfig.ini" >"$work/before"
+PATH=$(dirname "$keys"):$PATH sh -c "$advice" >"$work/out" 2>"$work/err" || fail "the printed set command failed: $advice"
+expect_bindings "the printed set command" "$work/My Games (it's)/Korvaneconfig.ini" Clutch=16 FirstGear=49 SecondGear=50 ThirdGear=3 FourthGear=3
+
 finish "korvane-keys set and bind"

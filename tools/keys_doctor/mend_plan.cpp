@@ -43,22 +43,20 @@ std::string keyArgument(const std::string &text, std::int32_t code) {
 
 // What set would do for each key that a line-by-line mistake leaves wrong.
 // set changes the number on the last line that sets the key, or adds a line
-// at the end when none does; so a line that tries to set the key after the
-// one in force would still be wrong, and such a key is left to bind.
+// at the end when none does; so a key's name on a line after the one in
+// force would still be wrong, and such a key is left to bind.
 std::vector<MendPlan::SetKey> proposals(const Findings &findings, const FileFacts &facts) {
     std::vector<MendPlan::SetKey> keys;
     for (std::size_t key = 0; key < keyNameCount; ++key) {
         const KeyLineFacts &lines = facts.keys[key];
-        const bool triedAfter = lines.lastTried.line > lines.lastSet;
         for (const Mistake mistake :
              {Mistake::ZeroFromHex, Mistake::MouseButtonCode, Mistake::KeyNameForCode}) {
             const Finding *finding = findingOf(findings, mistake);
             if (finding == nullptr || !finding->keys[key].concerned) continue;
             const KeyDetail &detail = finding->keys[key];
-            const bool mendable =
-                mistake == Mistake::KeyNameForCode
-                    ? lines.lastSet == 0
-                    : !triedAfter && !concerns(findings, Mistake::KeyNameForCode, key);
+            const bool mendable = mistake == Mistake::KeyNameForCode
+                                      ? lines.lastSet == 0
+                                      : !concerns(findings, Mistake::KeyNameForCode, key);
             if (!mendable || !isKeyCode(detail.meant)) continue;
             const std::string text =
                 mistake == Mistake::MouseButtonCode ? std::to_string(detail.value) : detail.text;
