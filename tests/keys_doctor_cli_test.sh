@@ -54,7 +54,12 @@ for doctor in "$sim keys --explain" "$sim keys" "$keys"; do
   check "$doctor: a strange name" 1 "cannot open key file '$work/x\\\\x1B\[2J\\\\xFF/$(printf '\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0').ini'" -- $doctor "$strange"
   grep -q $'\033' "$work/out" "$work/err" && fail "$doctor: a strange name: an escape byte reached the terminal"
 done
-mistake "korvane-keys without a file" "no key file given" -- "$keys"
+mistake "korvane-keys without a file" "no key file given, and none in the current folder or beside korvane-keys" -- "$keys"
+# With none given in a terminal, the key file of the current folder, named.
+mkdir "$work/game" && cp "$sample" "$work/game/Korvaneconfig.ini"
+(cd "$work/game" && "$keys") >"$work/out" 2>"$work/err" || fail "korvane-keys without a file, one in the current folder: exit status $?"
+[ "$(head -n 1 "$work/out")" = "Found ./Korvaneconfig.ini." ] && grep -q '^OK' "$work/out" ||
+  fail "korvane-keys without a file: the one in the current folder is not named and explained"
 mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
 mistake "korvane-keys bind with an option" "unknown option '--now'" -- "$keys" bind --now
 mistake "korvane-keys help with more words" "help takes nothing after it" -- "$keys" help set

@@ -31,6 +31,15 @@ for folder in Игра 游戏; do
     fail "$folder: korvane-sim.exe keys did not read the file"
 done
 
+# The wrong folder: a key file with neither Korvane.asi nor ScriptHookV.dll
+# beside it gets one note, and the verdict stays; beside the plugin, none.
+mkdir elsewhere && cp "$sample" elsewhere/Korvaneconfig.ini
+wine "$keys" elsewhere/Korvaneconfig.ini >elsewhere.doctor 2>&1 || fail "elsewhere: the doctor: exit status $?"
+[ "$(tr -d '\r' <elsewhere.doctor | grep -c '^note: neither Korvane.asi nor ScriptHookV.dll is beside this file:')" -eq 1 ] &&
+  tr -d '\r' <elsewhere.doctor | grep -q '^OK' || { fail "elsewhere: not one note of the folder, or not OK"; cat elsewhere.doctor >&2; }
+cp "$bin/Korvane.asi" elsewhere/
+wine "$keys" elsewhere/Korvaneconfig.ini 2>&1 | grep -q '^note:' && fail "beside Korvane.asi: a note of the folder"
+
 # A dotless i: only the file named changes, not the one the ANSI code page would make of it.
 cp "$sample" Korvaneconfig.ini
 cp "$sample" Korvaneconfıg.ini

@@ -8,6 +8,7 @@
 #include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/finding_text.h"
+#include "tools/keys_doctor/game_folder_note.h"
 #include "tools/keys_doctor/key_file_facts.h"
 #include "tools/keys_doctor/line_explanation.h"
 #include "tools/keys_doctor/line_warnings.h"
@@ -211,6 +212,10 @@ void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &p
     out << "\n";
     for (const Finding &finding : findings)
         say(out, "warning: " + findingText(finding), 2, options.columns);
+    // A file of the right name that is not where the game is: where the plugin looks.
+    if (!options.path.empty() && isKeyFileName(fileNameOf(options.path)))
+        if (const std::string note = gameFolderNote(options.path); !note.empty())
+            say(out, "note: " + note, 2, options.columns);
     verdict.warnings = findings.size();
     if (verdictStatus(verdict) == 0)
         out << "OK: the clutch and all four gears are bound, and nothing needs fixing.\n";

@@ -84,7 +84,7 @@ int runCommandLine(const std::vector<std::string> &args) {
         waitForEnter();
         return status;
     }
-    if (args.empty()) return reportBadCommandLine(program, "no key file given");
+    if (args.empty()) return explainWithoutFile(program);
     return run(args);
 }
 
