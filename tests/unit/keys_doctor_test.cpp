@@ -424,6 +424,47 @@ TEST(KeysDoctor, KeepsTheOutputShort) {
 
 // A name far into a long line lies past the bytes the doctor keeps: the
 // binding is explained, and no word around the name is guessed at.
+// A stream that reads forward only, as a pipe does: it cannot seek.
+class ForwardOnly : public std::streambuf {
+  public:
+    explicit ForwardOnly(const std::string &bytes) : bytes_(bytes) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  private:
+    std::string bytes_;
+};
+
+// The file is read once, front to back: a stream that cannot seek gives the
+// same report as a file; a long file lists its first lines and counts the
+// rest, while the findings and the bindings still cover it all.
+TEST(KeysDoctor, ReadsTheFileOnce) {
+    const std::string file = "Clutch=Shift\n" + std::string(gears);
+    ForwardOnly bytes(file);
+    std::istream pipe(&bytes);
+    ASSERT_EQ(pipe.rdbuf()->pubseekpos(0), std::streampos(std::streamoff(-1)));
+    std::ostringstream out;
+    KeyFileVerdict verdict;
+    std::string error;
+    ASSERT_TRUE(explainKeyFile(pipe, out, "", verdict, error)) << error;
+    EXPECT_EQ(out.str(), explain(file, true).text);
+
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "; a note\n";
+    const Explained longFile = explain(lines + "Clutch=Shift\n" + gears + "FirstGear=1\n", true);
+    EXPECT_EQ(longFile.text.rfind("lines 1-100: no key name, no effect\n... and 206 more lines, "
+                                  "not listed: ",
+                                  0),
+              0u)
+        << longFile.text;
+    EXPECT_TRUE(longFile.lines.empty()) << longFile.text;
+    EXPECT_TRUE(contains(longFile.text, "  FirstGear=1     Left mouse button, from line 306\n"));
+    EXPECT_TRUE(contains(longFile.text, "warning: line 301 changes nothing"));
+    EXPECT_TRUE(contains(longFile.text, "warning: line 306: FirstGear is 1"));
+    EXPECT_TRUE(
+        contains(longFile.text, "korvane-keys set Korvaneconfig.ini Clutch=Shift FirstGear=1\n"));
+}
+
 TEST(KeysDoctor, ANameFarIntoALongLine) {
     const Explained explained = explain("=16 " + std::string(300, 'x') +
                                         "Clutch\nFirstGear=49\nSecondGear=50\n"

@@ -1,9 +1,10 @@
 // The key file doctor: says, line by line, what the plugin's own reader does
-// with a key file, then the bindings that result and what a player should
-// fix. The reader decides every binding; the doctor listens to its line
-// reports in three stages: it takes bounded facts from them (key_file_facts),
-// finds the mistakes (line_warnings, binding_warnings) and says them
-// (line_explanation, finding_text, and the output here).
+// with a key file, then the bindings that result, what a player should fix
+// and the commands that fix it. The reader decides every binding; the doctor
+// reads its line stream once, keeping bounded facts (key_file_reading), then
+// finds the mistakes (line_warnings, binding_warnings), plans the mending
+// (mend_plan) and says them (line_explanation, finding_text, and the output
+// here).
 #pragma once
 
 #include "config/key_bindings.h"
@@ -32,10 +33,9 @@ struct DoctorOptions {
 int verdictStatus(const KeyFileVerdict &verdict);
 
 // Explains the key file read from `in` on `out`, after `heading`. The file is
-// read twice (once to learn which line sets each key last, once to explain),
-// so `in` must be able to seek back to its start. False, with `error` set,
-// when it cannot or a read fails (before anything is written, in both cases
-// but a read that fails the second time only).
+// read once, to its end, before anything is written; a pipe serves as well
+// as a file. False, with the system's reason in `error`, when a read fails
+// (then nothing is written). The first lines are listed, the rest counted.
 // Lines that name no key and change nothing are folded into one line
 // ("lines 1, 3-23: no key name, no effect") unless options.all.
 bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,

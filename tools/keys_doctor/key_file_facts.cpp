@@ -3,6 +3,8 @@
 #include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/text_encoding.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string trimmed(const std::string &text) {
@@ -49,7 +51,8 @@ void takeLineFacts(FileFacts &facts, const SeenLine &line) {
     tried.complete = complete && value.size() <= FileFacts::triedValueSize;
 }
 
-void takeFileByte(FileFacts &facts, char byte) {
-    facts.empty = false;
-    if (facts.start.size() < encodingSample) facts.start += byte;
+void takeFileBytes(FileFacts &facts, const char *bytes, std::size_t count) {
+    facts.empty = facts.empty && count == 0;
+    const std::size_t wanted = encodingSample - std::min(encodingSample, facts.start.size());
+    facts.start.append(bytes, std::min(wanted, count));
 }
