@@ -33,13 +33,13 @@ Explained explain(const std::string &content, bool folded = false, const std::st
     std::istringstream in(content);
     std::ostringstream out;
     KeyFileVerdict verdict;
-    std::string error;
     Explained result;
     DoctorOptions options;
     options.all = !folded;
     options.path = path;
     options.columns = columns;
-    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error, options)) << error;
+    const FileOutcome outcome = explainKeyFile(in, out, "", verdict, options);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);
@@ -183,8 +183,8 @@ std::string findingsOf(const std::string &content, const std::string &path) {
     DoctorOptions options;
     options.path = path;
     Findings findings;
-    std::string error;
-    EXPECT_TRUE(findKeyFileMistakes(in, options, findings, error)) << error;
+    const FileOutcome outcome = findKeyFileMistakes(in, options, findings);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     return describe(findings);
 }
 
@@ -445,8 +445,8 @@ TEST(KeysDoctor, ReadsTheFileOnce) {
     ASSERT_EQ(pipe.rdbuf()->pubseekpos(0), std::streampos(std::streamoff(-1)));
     std::ostringstream out;
     KeyFileVerdict verdict;
-    std::string error;
-    ASSERT_TRUE(explainKeyFile(pipe, out, "", verdict, error)) << error;
+    const FileOutcome outcome = explainKeyFile(pipe, out, "", verdict);
+    ASSERT_TRUE(outcome.done) << outcome.reason;
     EXPECT_EQ(out.str(), explain(file, true).text);
 
     std::string lines;

@@ -29,8 +29,8 @@ std::set<Warning> warningsOf(const std::filesystem::path &file) {
     DoctorOptions options;
     options.path = file.string();
     Findings findings;
-    std::string error;
-    EXPECT_TRUE(findKeyFileMistakes(in, options, findings, error)) << error;
+    const FileOutcome outcome = findKeyFileMistakes(in, options, findings);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     std::set<Warning> warnings;
     for (const Finding &finding : findings) {
         bool any = false;
@@ -50,10 +50,10 @@ std::string reportOf(const std::filesystem::path &file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream out;
     KeyFileVerdict verdict;
-    std::string error;
     DoctorOptions options;
     options.path = file.string();
-    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error, options)) << error;
+    const FileOutcome outcome = explainKeyFile(in, out, "", verdict, options);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     return out.str();
 }
 

@@ -25,6 +25,12 @@ int reportUnusableFile(const char *program, const std::string &action, const std
     return reportUnusable(program, "cannot " + action + " '" + shownPath(path) + "': " + reason);
 }
 
+int reportOutcome(const char *program, const FileOutcome &outcome) {
+    if (outcome.done) return exitDone;
+    return reportUnusableFile(program, outcome.action, outcome.path,
+                              outcome.reason + (outcome.untouched ? "; it is left as it was" : ""));
+}
+
 int reportUnusable(const char *program, const std::string &message) {
     report(program, message);
     return exitUnusableFile;

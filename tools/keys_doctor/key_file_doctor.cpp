@@ -166,10 +166,17 @@ void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &p
     out << mendBlock(plan, options.path.empty() ? keyFileName : options.path, options.columns);
 }
 
-bool explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
-             const DoctorOptions &options, KeyFileVerdict &verdict, std::string &error) {
+// The file's outcome, named by its path.
+FileOutcome read(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
+    FileOutcome outcome = readKeyFileOnce(in, options.all, reading);
+    outcome.path = options.path;
+    return outcome;
+}
+
+FileOutcome explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
+                    const DoctorOptions &options, KeyFileVerdict &verdict) {
     KeyFileReading reading;
-    if (!readKeyFileOnce(in, options.all, reading, error)) return false;
+    if (FileOutcome outcome = read(in, options, reading); !outcome.done) return outcome;
     const FileFacts &facts = reading.facts;
     const Findings findings = allFindings(facts, reading.lineFindings, options);
     verdict.bindings = facts.bindings;
@@ -187,31 +194,31 @@ bool explain(std::istream &in, std::ostream &out, const std::string &heading, bo
     }
     printBindings(out, facts, options);
     printVerdict(out, findings, planMending(findings, facts), options, verdict);
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings,
-                         std::string &error) {
+FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options,
+                                Findings &findings) {
     KeyFileReading reading;
-    if (!readKeyFileOnce(in, options.all, reading, error)) return false;
-    findings = allFindings(reading.facts, reading.lineFindings, options);
-    return true;
+    FileOutcome outcome = read(in, options, reading);
+    if (outcome.done) findings = allFindings(reading.facts, reading.lineFindings, options);
+    return outcome;
 }
 
 int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options) {
-    return explain(in, out, heading, true, options, verdict, error);
+FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                           KeyFileVerdict &verdict, const DoctorOptions &options) {
+    return explain(in, out, heading, true, options, verdict);
 }
 
-bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error, const DoctorOptions &options) {
-    return explain(in, out, "", false, options, verdict, error);
+FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                             const DoctorOptions &options) {
+    return explain(in, out, "", false, options, verdict);
 }
 
 int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all) {
@@ -243,10 +250,11 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         say(heading, "Key file " + shownPath(path) + ", line by line as the plugin reads it:", 2,
             options.columns);
         KeyFileVerdict verdict;
-        std::string error;
         options.path = path;
-        if (!explainKeyFile(file, std::cout, heading.str(), verdict, error, options)) {
-            status = reportUnusableFile(program, "read key file", path, error);
+        if (const FileOutcome outcome =
+                explainKeyFile(file, std::cout, heading.str(), verdict, options);
+            !outcome.done) {
+            status = reportOutcome(program, outcome);
             continue;
         }
         if (verdictStatus(verdict) != 0) status = exitUnusableFile;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "config/key_bindings.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/findings.h"
 
 #include <cstddef>
@@ -34,22 +35,21 @@ int verdictStatus(const KeyFileVerdict &verdict);
 
 // Explains the key file read from `in` on `out`, after `heading`. The file is
 // read once, to its end, before anything is written; a pipe serves as well
-// as a file. False, with the system's reason in `error`, when a read fails
-// (then nothing is written). The first lines are listed, the rest counted.
-// Lines that name no key and change nothing are folded into one line
+// as a file. Not done, with the system's reason, when a read fails (then
+// nothing is written); the outcome names options.path. The first lines are listed, the rest
+// counted. Lines that name no key and change nothing are folded into one line
 // ("lines 1, 3-23: no key name, no effect") unless options.all.
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options = {});
+FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                           KeyFileVerdict &verdict, const DoctorOptions &options = {});
 
 // The same verdict without the line by line part: the bindings, the warnings
 // and the last line, "OK: ..." or "Not OK: ...".
-bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error, const DoctorOptions &options = {});
+FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                             const DoctorOptions &options = {});
 
 // The mistakes found in the key file read from `in`, in the order the
 // report says them, without the report itself.
-bool findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings,
-                         std::string &error);
+FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings);
 
 // The doctor as a command: each file explained on standard output, wrapped
 // to its width, problems opening or reading one on standard error after

@@ -104,7 +104,7 @@ void findLateMistakes(KeyFileReading &reading) {
 
 } // namespace
 
-bool readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading, std::string &error) {
+FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading) {
     KeyFileScan scan;
     LineView view;
     char buffer[4096];
@@ -127,13 +127,11 @@ bool readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading, std::s
         // What is left of the chunk belongs to the line still open.
         addBytes(chunkStart + got);
     }
-    if (in.bad()) {
-        error = systemReason(errno);
-        return false;
-    }
+    // The read that failed set errno just now.
+    if (in.bad()) return fileFailed("read key file", "", systemReason(errno));
     finishKeyFile(scan, reading.facts.bindings);
     findLateMistakes(reading);
-    return true;
+    return {};
 }
 
 const LineList *foldOf(const KeyFileReading &reading, const SeenLine &line, bool all) {

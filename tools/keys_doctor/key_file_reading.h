@@ -6,6 +6,7 @@
 // file or its lines.
 #pragma once
 
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/doctor_text.h"
 #include "tools/keys_doctor/findings.h"
 #include "tools/keys_doctor/key_file_facts.h"
@@ -49,9 +50,9 @@ struct KeyFileReading {
 };
 
 // Reads `in` to its end once, a chunk at a time: `reading` holds what the
-// listing and the findings need. `all`: no line folded. False, with the
-// system's reason in `error`, when a read fails.
-bool readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading, std::string &error);
+// listing and the findings need. `all`: no line folded. Not done, with the
+// system's reason, when a read fails (the outcome names no path).
+FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading);
 
 // The fold a listed line joins; null for a line said on its own.
 const LineList *foldOf(const KeyFileReading &reading, const SeenLine &line, bool all);

@@ -16,16 +16,16 @@
 namespace {
 
 // The bindings now, as the reader gives them from the file on disk; none
-// for a file not there yet. False, with the system's reason, when it cannot
-// be read.
-bool currentBindings(const StoredKeyFile &file, KeyBindings &bindings, std::string &error) {
-    if (!file.exists) return true;
-    errno = 0;
+// for a file not there yet. Not done, with the system's reason, when it
+// cannot be read.
+FileOutcome currentBindings(const std::string &path, const StoredKeyFile &file,
+                            KeyBindings &bindings) {
+    if (!file.exists) return {};
     std::ifstream in(file.path, std::ios::in | std::ios::binary);
     if (in.is_open()) readKeyBindings(in, bindings);
-    if (in.is_open() && !in.bad()) return true;
-    error = systemReason(errno);
-    return false;
+    // The open or the read that failed set errno just now.
+    if (!in.is_open() || in.bad()) return fileFailed("read key file", path, systemReason(errno));
+    return {};
 }
 
 // A key as the player knows it: "Shift, code 16".
@@ -78,12 +78,11 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
     StoredKeyFile file;
     std::string error;
     if (!openKeyFileForEdit(path, file, error))
-        return reportUnusableFile(program, "change key file", path,
-                                  error + "; it is left as it was");
+        return reportOutcome(program, fileFailed("change key file", path, error, true));
     if (!file.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyBindings before;
-    if (!currentBindings(file, before, error))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome read = currentBindings(path, file, before); !read.done)
+        return reportOutcome(program, read);
     std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
               << ".\n"
               << presses.how() << ".\n";

@@ -111,51 +111,57 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
 namespace {
 
 constexpr char notAsPlanned[] = "read back, the change would not give the asked keys and the "
-                                "others as before; it is left as it was";
+                                "others as before";
+
+// Reads chunks of `in`; the reason of a read that fails is taken at once,
+// where the failure set it.
+ReadKeyFileBytes streamReader(std::istream &in, std::string &reason) {
+    return [&in, &reason](char *buffer, std::size_t size) {
+        const std::size_t got = readKeyFileChunk(in, buffer, size);
+        if (got == 0 && in.bad() && reason.empty()) reason = systemReason(errno);
+        return got;
+    };
+}
 
 // The key file as it is on disk, read afresh for each pass; a file not made
-// yet reads as empty.
-bool openForPass(const StoredKeyFile &old, std::ifstream &in, std::string &error) {
-    if (!old.exists) return true;
-    errno = 0;
+// yet reads as empty. The reason it cannot be opened, or empty.
+std::string openForPass(const StoredKeyFile &old, std::ifstream &in) {
+    if (!old.exists) return {};
     in.open(old.path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) error = systemReason(errno);
-    return in.is_open();
+    return in.is_open() ? std::string() : systemReason(errno);
 }
 
-ReadKeyFileBytes streamReader(std::istream &in) {
-    return [&in](char *buffer, std::size_t size) { return readKeyFileChunk(in, buffer, size); };
-}
-
-bool planEdits(const StoredKeyFile &old, const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan,
-               std::string &error) {
+FileOutcome planEdits(const std::string &path, const StoredKeyFile &old,
+                      const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan) {
     std::ifstream in;
-    if (!openForPass(old, in, error)) return false;
-    plan = planKeyFileEdit(streamReader(in), !old.exists, edits);
-    if (in.bad()) error = systemReason(errno);
-    return !in.bad();
+    std::string reason = openForPass(old, in);
+    if (reason.empty()) plan = planKeyFileEdit(streamReader(in, reason), !old.exists, edits);
+    return reason.empty() ? FileOutcome{} : fileFailed("read key file", path, reason);
 }
 
 // The one place where the new file is made: the old bytes read again and
 // copied with the edits, read back as they go, and saved.
-bool saveEditedFile(const StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
-                    std::string &error) {
+FileOutcome saveEditedFile(const std::string &path, const StoredKeyFile &old,
+                           const KeyFileEditPlan &plan, SavedKeyFile &saved) {
     std::string why; // why the copy gave up, if it did
     // The old file is opened again for the copy, and closed before the save
     // goes on: on Windows a file that is open cannot be replaced.
     const auto produce = [&](const EmitBytes &emit) {
         std::ifstream in;
-        if (!openForPass(old, in, why)) return false;
-        const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
-        if (in.bad())
-            why = "cannot read it: " + systemReason(errno) + "; it is left as it was";
+        if (why = openForPass(old, in); !why.empty()) return false;
+        std::string unread;
+        const EditCopy copy = copyWithEdits(streamReader(in, unread), plan, emit);
+        if (!unread.empty())
+            why = "cannot read it: " + unread;
         else if (copy == EditCopy::NotAsPlanned)
             why = notAsPlanned;
-        return copy == EditCopy::Done && !in.bad();
+        return copy == EditCopy::Done && unread.empty();
     };
-    const bool saves = saveKeyFile(old, produce, saved, error);
-    if (!why.empty()) error = why;
-    return saves;
+    std::string error;
+    if (saveKeyFile(old, produce, saved, error)) return {};
+    // The store words its own failures, what became of the file included.
+    return why.empty() ? fileFailed("save key file", path, error)
+                       : fileFailed("save key file", path, why, true);
 }
 
 void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
@@ -188,17 +194,17 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     StoredKeyFile old;
     std::string error;
     if (!openKeyFileForEdit(path, old, error))
-        return reportUnusableFile(program, "change key file", path,
-                                  error + "; it is left as it was");
+        return reportOutcome(program, fileFailed("change key file", path, error, true));
     if (!old.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyFileEditPlan plan;
-    if (!planEdits(old, edits, plan, error))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome planned = planEdits(path, old, edits, plan); !planned.done)
+        return reportOutcome(program, planned);
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
-    if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
-        return reportUnusableFile(program, "save key file", path, error);
+    if (!changesNothing(plan))
+        if (const FileOutcome written = saveEditedFile(path, old, plan, saved); !written.done)
+            return reportOutcome(program, written);
     printChanges(path, old, plan);
     if (saved.heldOpen)
         std::cout << "The game has the file open, so it was written in place, the old one kept "
@@ -215,8 +221,9 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     DoctorOptions options;
     options.path = path;
     options.columns = outputColumns(stdout);
-    if (!summarizeKeyFile(content, std::cout, verdict, error, options))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome summed = summarizeKeyFile(content, std::cout, verdict, options);
+        !summed.done)
+        return reportOutcome(program, summed);
     std::cout.flush();
     return exitDone;
 }
