@@ -1,7 +1,7 @@
 #include "sim/drive_plot.h"
 
 #include "sim/plot_labels.h"
-#include "sim/trace_line.h"
+#include "sim/subtitle_text.h"
 #include "tools/console/console_text.h"
 #include "transmission/gearbox.h"
 
@@ -91,12 +91,6 @@ double niceStep(double span, int count) {
     for (const double factor : {1.0, 2.0, 2.5, 5.0})
         if (raw <= factor * power) return factor * power;
     return 10.0 * power;
-}
-
-// The text between the quotes of a subtitle line, as shown, without quotes.
-std::string subtitleText(const std::string &line) {
-    const std::string shown = shownSubtitle(line);
-    return shown.size() >= 2 ? shown.substr(1, shown.size() - 2) : shown;
 }
 
 bool contains(const std::vector<std::string> &list, const std::string &item) {
@@ -509,7 +503,9 @@ void drawTitle(Picture &picture, const std::string &title, std::size_t frames) {
 
 } // namespace
 
-void plotBeginFrame(DrivePlot &plot, float scenarioSpeed) {
+namespace {
+
+void beginFrame(DrivePlot &plot, float speed) {
     PlotFrame frame;
     if (!plot.frames.empty()) {
         const PlotFrame &before = plot.frames.back();
@@ -517,37 +513,46 @@ void plotBeginFrame(DrivePlot &plot, float scenarioSpeed) {
         frame.gear = before.gear;
         frame.gearboxOn = before.gearboxOn;
     }
-    frame.speed = scenarioSpeed;
+    frame.speed = speed;
     plot.frames.push_back(frame);
 }
 
-void plotTraceLine(DrivePlot &plot, const std::string &line) {
+void showSubtitle(PlotFrame &frame, const std::string &shown) {
+    frame.subtitles.push_back(shown);
+    if (shown.compare(0, 6, "Gear: ") == 0 && shown.size() == 7 && shown[6] >= '1' &&
+        shown[6] <= '4')
+        frame.gear = shown[6] - '0';
+    else if (endsWith(shown, "Disabled!")) {
+        frame.gearboxOn = false;
+        frame.gear = 0;
+    } else if (endsWith(shown, "Enabled!")) {
+        frame.gearboxOn = true;
+        frame.gear = 0;
+    }
+}
+
+} // namespace
+
+void plotTraceEvent(DrivePlot &plot, const TraceEvent &event) {
+    if (event.kind == TraceEventKind::Frame) {
+        beginFrame(plot, event.world != nullptr ? event.world->speed : 0.0f);
+        return;
+    }
     if (plot.frames.empty()) return; // scriptRegister, before the first frame
     PlotFrame &frame = plot.frames.back();
-    const std::vector<std::string> word = traceWords(line);
-    if (word.empty()) return;
-    const std::string &what = word[0];
-    if (what == "addSubtitleText") {
-        const std::string shown = subtitleText(line);
-        frame.subtitles.push_back(shown);
-        if (shown.compare(0, 6, "Gear: ") == 0 && shown.size() == 7 && shown[6] >= '1' &&
-            shown[6] <= '4')
-            frame.gear = shown[6] - '0';
-        else if (endsWith(shown, "Disabled!")) {
-            frame.gearboxOn = false;
-            frame.gear = 0;
-        } else if (endsWith(shown, "Enabled!")) {
-            frame.gearboxOn = true;
-            frame.gear = 0;
-        }
-    } else if (what == "setEntityMaxSpeed" && word.size() >= 3) {
-        const float cap = std::strtof(word[2].c_str(), nullptr);
+    if (event.kind == TraceEventKind::ScriptWait) {
+        if (event.value > 0) frame.waits.push_back(event.value);
+        return;
+    }
+    const std::uint64_t second = argumentSlot(event, 1);
+    if (isCall(event, GameOperation::AddSubtitleText)) {
+        showSubtitle(frame, shownSubtitle(slotText(argumentSlot(event, 0))));
+    } else if (isCall(event, GameOperation::SetEntityMaxSpeed) && event.argumentCount >= 2) {
+        const float cap = slotFloat(second);
         if (std::isfinite(cap)) frame.cap = cap;
-    } else if (what == "setVehicleEngineOn" && word.size() >= 3 && word[2] == "0") {
+    } else if (isCall(event, GameOperation::SetVehicleEngineOn) && event.argumentCount >= 2 &&
+               second == 0) {
         ++frame.engineOffs;
-    } else if (what == "scriptWait" && word.size() >= 2) {
-        const auto wait = static_cast<std::uint32_t>(std::strtoul(word[1].c_str(), nullptr, 10));
-        if (wait > 0) frame.waits.push_back(wait);
     }
 }
 
