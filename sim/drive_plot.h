@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// A picture of more frames than this would be too wide to read, and too big
+// to hold: run --plot refuses a longer drive.
+inline constexpr std::uint64_t plotFrameLimit = 100000;
+
 struct PlotFrame {
     float speed = 0.0f;                 // the scenario's, in m/s; may be NaN
     std::optional<float> cap;           // the last cap set by the frame's end, in m/s

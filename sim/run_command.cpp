@@ -92,10 +92,6 @@ bool readWholeFile(const std::string &path, std::string &text, std::string &acti
     return false;
 }
 
-// A picture of more frames than this would be too wide to read, and too big
-// to hold.
-constexpr std::uint64_t plotFrameLimit = 100000;
-
 std::uint64_t frameCount(const Scenario &scenario) {
     std::uint64_t count = 0;
     for (const FrameLine &line : scenario.lines) count += line.repeat;
@@ -207,6 +203,12 @@ int runScenario(const RunOptions &options) {
     std::string error;
     if (!parseScenario(text, scenario, error))
         return reportMalformedFile(program, escapedText(options.scenarioPath), escapedText(error));
+    // Not a line at fault but the whole file: the message follows the name.
+    if (scenario.lines.empty())
+        return reportMalformedFile(program, escapedText(options.scenarioPath),
+                                   " no frame line: a scenario has one line a frame, the word "
+                                   "frame and its fields, such as: frame in_vehicle=1 vehicle=7 "
+                                   "speed=0");
     if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
         return refuse(run, "--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
                                options.scenarioPath + "' has " +

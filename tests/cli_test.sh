@@ -52,7 +52,16 @@ bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for fiel
 integer out of range|frame character=2147483648\n|bad:1: bad value '2147483648' for field 'character'
 bad speed|frame speed=fast\n|bad:1: bad value 'fast' for field 'speed': speed takes a decimal number (sign, fraction, exponent) or nan, for example speed=11$
 speed with junk|frame speed=1.5x\n|bad:1: bad value '1.5x' for field 'speed'
-key name for a code|frame keys=Shift\n|bad:1: bad value 'Shift' for field 'keys': keys takes key codes from 1 to 254, decimal or 0x hex, separated by commas, for example keys=16,50$
+key name for a code|frame keys=Shift\n|bad:1: key name 'Shift' where a code must be in 'keys=Shift' (Shift is 16): keys takes key codes from 1 to 254, decimal or 0x hex, separated by commas, for example keys=16$
+key names among codes|frame keys=16,w,up\n|bad:1: key name 'w' where a code must be in 'keys=16,w,up' (w is 87): keys takes .*, for example keys=16,87,38$
+key name in tapped|frame tapped=Right\n|bad:1: key name 'Right' where a code must be in 'tapped=Right' (Right is 39): tapped takes
+no key's name|frame keys=Shfit\n|bad:1: bad value 'Shfit' for field 'keys': keys takes key codes .*, for example keys=16,50$
+space in a key list|frame keys=16 50\n|bad:1: 'keys=16 50': the codes of a list are separated by commas, with no space: keys=16,50$
+space after a comma|frame\nframe keys=16, 50 speed=3\n|bad:2: 'keys=16, 50': the codes of a list are separated by commas, with no space: keys=16,50$
+space before a comma|frame tapped=16 ,39\n|bad:1: 'tapped=16 ,39': the codes of a list are separated by commas, with no space: tapped=16,39$
+space after the sign|frame keys= 16\n|bad:1: 'keys= 16': .*: keys=16$
+space in a pad list|frame pad=190 208\n|bad:1: 'pad=190 208': .*: pad=190,208$
+a field after a list|frame keys=16 speed\n|bad:1: expected name=value, found 'speed'
 bad key list|frame keys=16,,17\n|bad:1: bad value '16,,17' for field 'keys'
 key code above 254|frame\nframe keys=16,300\n|bad:2: key code 300 is not a key's in 'keys=16,300': keys takes key codes from 1 to 254
 key code 0|frame keys=0\n|bad:1: key code 0 is not a key's
@@ -88,10 +97,14 @@ check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --di
 grep -v "ASan doesn't fully support makecontext/swapcontext" "$work/err" | grep -q . &&
   fail "key file present: standard error was not empty: $(cat "$work/err")"
 
-# A scenario without frames: the plugin registers, and no frame runs.
-scenario empty '# nothing\n'
-"$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>/dev/null
-[ "$(cat "$work/out")" = "scriptRegister" ] || fail "empty scenario: got '$(cat "$work/out")'"
+# A scenario without a frame line is refused before the plugin loads: an
+# empty file, comments and blank lines alone.
+for text in '' '# nothing\n' '\n  \n# a comment\n\n'; do
+  scenario empty "$text"
+  check "no frame line: '$text'" 2 "^korvane-sim: $work/empty: no frame line: a scenario has one line a frame, .*such as: frame in_vehicle=1" -- \
+    "$sim" run "$work/empty" --dir "$work" --plugin "$plugin"
+  [ -s "$work/out" ] && fail "no frame line: '$text': a trace was printed"
+done
 
 # keys: a file that cannot be opened is reported, and the others still print.
 check "keys with a missing file" 1 "cannot open key file '$work/none.ini': No such file or directory" -- \
@@ -113,17 +126,33 @@ fi
 mistake "an escape sequence as a command" "unknown command 'x\\\\x1B\[2J'" -- "$sim" "$(printf 'x\033[2J')"
 grep -q $'\033' "$work/err" && fail "an escape sequence as a command: sent to the terminal"
 
-# The help: every scenario field and every word of the summary, with --help,
-# help and help run alike.
-for words in "--help" "help" "help run" "run --help"; do
+# The help: help run and run --help, every scenario field and every word of
+# the trace and the summary; --help and help, the overview of the commands,
+# with the usage and the exit statuses, but not the part about run.
+for words in "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
-    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000" \
+    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" \
+    "except the speed, which the pass read before the wait" "at most 100000 frames" \
+    "separated by commas, with no space (keys=16,50)" "(Shift is 16)" "GetAsyncKeyState 16 -> 0x8000" \
     "engine off x2" "cap 12 m/s" "waits 75 ms" "nothing visible" "the same again" \
     "[the pass goes on after the wait]" "[on foot]" "[keys 16 50 down]" "[pad 190]" "frames 7-9"; do
     grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
   done
+  grep -q "^usage:\|^Exit status" "$work/help" && fail "$words: more than the part about run"
+done
+"$sim" help run >"$work/run_help"
+for words in "--help" "help"; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
+  for part in "usage: korvane-sim run SCENARIO" "  run SCENARIO " "  keys FILE... " "korvane-sim help run" \
+    "korvane-sim help keys" "at most 100000" "Exit status: 0 done"; do
+    grep -qF -- "$part" "$work/help" || fail "$words: the overview does not name '$part'"
+  done
+  grep -qF "in_vehicle=N" "$work/help" && fail "$words: the overview holds the part about run"
+  [ "$(wc -l <"$work/help")" -lt "$(($(wc -l <"$work/run_help") / 2))" ] ||
+    fail "$words: the overview is not short beside help run"
 done
 "$sim" help keys >"$work/help" && grep -q -- "--explain" "$work/help" ||
   fail "help keys: no --explain"

@@ -11,7 +11,7 @@
 // table's figures.
 //
 // The texts are files of the source folder, the help as the built simulator
-// prints it (`korvane-sim --help`, which --update cannot rewrite: its source
+// prints it (`korvane-sim help run`, which --update cannot rewrite: its source
 // must change), and of CHANGELOG.md only the Unreleased section: a released
 // section is history, never checked nor rewritten. A CHANGELOG phrase need
 // not be found, since a release empties the Unreleased section.
@@ -41,7 +41,7 @@ struct DocFigurePhrase {
     const char *phrase;
 };
 
-constexpr char simHelp[] = "korvane-sim --help";
+constexpr char simHelp[] = "korvane-sim help run";
 constexpr char changelog[] = "CHANGELOG.md";
 
 constexpr DocFigurePhrase docFigurePhrases[] = {
@@ -170,11 +170,12 @@ std::optional<std::string> readFile(const std::string &path) {
     return text.str();
 }
 
-// What the program prints for --help, or nothing when it cannot be run or fails.
+// What the program prints for help run (the part about run, which holds the
+// figures), or nothing when it cannot be run or fails.
 std::optional<std::string> helpOf(const std::string &program) {
     std::string command = "'";
     for (const char c : program) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += "' --help";
+    command += "' help run";
     std::FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string output;
@@ -297,7 +298,7 @@ int holdFile(const std::string &source, const std::string &file, bool update) {
 int holdHelp(const std::string &program) {
     const std::optional<std::string> help = helpOf(program);
     if (!help) {
-        std::cerr << "cannot run '" << program << " --help', or it failed: give the built "
+        std::cerr << "cannot run '" << program << " help run', or it failed: give the built "
                   << "korvane-sim\n";
         return 1;
     }

@@ -80,9 +80,9 @@ check "rewrapped" 0 "" -- "$figures" "$docs" "$sim"
 while IFS='|' read -r substitution; do
   fresh
   stale_help "$substitution"
-  line=$("$sim" --help | grep -n -m1 -w 777 | cut -d: -f1)
+  line=$("$sim" help run | grep -n -m1 -w 777 | cut -d: -f1)
   [ -n "$line" ] || fail "the help edit '$substitution' changed nothing"
-  check "stale help ($substitution)" 1 "korvane-sim --help:$line: 777 where the gearbox's table has" -- "$figures" "$docs" "$sim"
+  check "stale help ($substitution)" 1 "korvane-sim help run:$line: 777 where the gearbox's table has" -- "$figures" "$docs" "$sim"
   check "--update with a stale help ($substitution)" 1 "the help's source" -- "$figures" --update "$docs" "$sim"
   unchanged README.md "--update with a stale help"
 done <<'CASES'
@@ -124,12 +124,12 @@ edit docs/simulator.md "s/second's stall floor is/second's floor is/"
 check "reworded" 1 "docs/simulator.md: no 'second's stall floor is" -- "$figures" "$docs" "$sim"
 fresh
 stale_help 's/a gear selection waits/a selection waits/'
-check "reworded help" 1 "korvane-sim --help: no 'a gear selection waits" -- "$figures" "$docs" "$sim"
+check "reworded help" 1 "korvane-sim help run: no 'a gear selection waits" -- "$figures" "$docs" "$sim"
 
 check "no arguments" 2 "too few arguments" -- "$figures"
 check "no simulator" 2 "too few arguments: the source folder and the built korvane-sim" -- "$figures" "$docs"
 check "unknown option" 2 "unknown option '--fix'" -- "$figures" --fix "$docs" "$sim"
 check "missing folder" 1 "cannot read $work/none/README.md" -- "$figures" "$work/none" "$sim"
-check "a simulator that does not run" 1 "cannot run '$work/nosuch --help'" -- "$figures" "$docs" "$work/nosuch"
+check "a simulator that does not run" 1 "cannot run '$work/nosuch help run'" -- "$figures" "$docs" "$work/nosuch"
 
 finish "docs' figures check"
