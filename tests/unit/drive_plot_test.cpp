@@ -2,10 +2,13 @@
 // frame, and the SVG it draws from that.
 #include "sim/drive_plot.h"
 
+#include "sim/plot_labels.h"
+
 #include "sim_drive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -211,6 +214,100 @@ TEST(DrivePlot, DrawsTheStallFloorOfTheGearShownWhileOn) {
     EXPECT_EQ(path.rfind("M354.7 ", 0), 0u) << path;
     EXPECT_EQ(path.find('M', 1), std::string::npos) << path;
     EXPECT_NE(path.find(" H645.3"), std::string::npos) << path;
+}
+
+// The legend's labels, in order.
+std::vector<std::string> legendOf(const std::string &svg) {
+    std::vector<std::string> labels;
+    const std::size_t start = svg.find("<g id=\"legend\"");
+    const std::size_t end = svg.find("</text>\n</g>", start);
+    for (std::size_t at = svg.find("<text", start); at < end; at = svg.find("<text", at + 1)) {
+        const std::size_t open = svg.find('>', at) + 1;
+        labels.push_back(svg.substr(open, svg.find('<', open) - open));
+    }
+    return labels;
+}
+
+TEST(DrivePlot, TheLegendNamesOnlyWhatThePictureShows) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char *name;
+        std::function<void(SimDrive &)> play;
+        std::vector<std::string> legend;
+    } cases[] = {
+        {"a quiet drive in first",
+         [](SimDrive &d) {
+             d.frameAt(5);
+             d.host.setEntityMaxSpeed(7, 12);
+         },
+         {"speed (scenario)", "cap in force", "gearbox on"}},
+        {"a speed that is not a number, a gear, an engine-off and a wait",
+         [&](SimDrive &d) {
+             d.frameAt(nan);
+             d.host.showSubtitle("Gear: 2");
+             d.host.setEntityMaxSpeed(7, 25);
+             d.host.scriptWait(75);
+             d.frameAt(3);
+             d.host.setVehicleEngineOn(7, 0, 0);
+         },
+         {"speed (scenario)", "speed nan", "cap in force", "stall floor of the gear shown",
+          "gear last shown", "gearbox on", "engine off", "wait", "subtitle that appears"}},
+        {"switched off, the cap above the scale",
+         [](SimDrive &d) {
+             d.frameAt(5);
+             d.host.showSubtitle("Korvane ~r~Disabled~w~!");
+             d.host.setEntityMaxSpeed(0, 9999);
+             d.frameAt(5);
+             d.host.showSubtitle("Korvane ~g~Enabled~w~!");
+         },
+         {"speed (scenario)", "cap in force (above the scale: its value on the left)",
+          "gearbox on / off", "subtitle that appears"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(legendOf(drivePlotSvg(plotOf(c.play), "legend")), c.legend) << c.name;
+}
+
+// The largest y of a path of M, H and V steps.
+double lowestPoint(const std::string &svg, const std::string &id) {
+    const std::size_t at = svg.find("id=\"" + id + "\" d=\"");
+    const std::string path = svg.substr(at, svg.find("\" ", at + id.size() + 8) - at);
+    double lowest = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == 'V') lowest = std::max(lowest, std::stod(path.substr(i + 1)));
+        if (path[i] == 'M') {
+            const std::size_t space = path.find(' ', i);
+            lowest = std::max(lowest, std::stod(path.substr(space + 1)));
+        }
+    }
+    return lowest;
+}
+
+TEST(DrivePlot, WaitLabelsKeepAGapInARowOfTheirOwn) {
+    // A wait every frame, a speed and a cap in every frame, at the panel's foot.
+    const std::size_t frames = 200;
+    const std::string svg = drivePlotSvg(plotOf([&](SimDrive &d) {
+                                             for (std::size_t i = 0; i < frames; ++i) {
+                                                 d.frameAt(0);
+                                                 d.host.setEntityMaxSpeed(7, 0);
+                                                 d.host.scriptWait(75);
+                                             }
+                                         }),
+                                         "waits");
+    const auto labels = textPositions(svg, "75 ms");
+    ASSERT_GT(labels.size(), 1u);
+    ASSERT_LT(labels.size(), frames);
+    const double labelWidth = textWidth("75 ms", TextStyle{9, false});
+    const double lowest = std::max(lowestPoint(svg, "speed"), lowestPoint(svg, "cap"));
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i].second, labels[0].second) << i;               // one row
+        EXPECT_GT(labels[i].second - 9 * 1901.0 / 2048, lowest + 1) << i; // under both lines
+        if (i > 0) {
+            EXPECT_GE(labels[i].first - labels[i - 1].first, labelWidth + 2) << i;
+        }
+    }
+    EXPECT_NE(svg.find(std::to_string(frames - labels.size()) + " of " + std::to_string(frames) +
+                       " waits"),
+              std::string::npos);
 }
 
 TEST(DrivePlot, NoFramesStillMakesAPicture) {
