@@ -196,22 +196,31 @@ const char *simRunHelp() {
 }
 
 const char *simOverview() {
-    static const std::string overview =
-        withFigures("korvane-sim stands in for the game's script host: it loads the plugin, runs\n"
-                    "its script against a world that a scenario describes, frame by frame, and\n"
-                    "writes down every call the plugin makes.\n"
-                    "\n"
-                    "  run SCENARIO      drive the plugin through the scenario and print the\n"
-                    "                    trace of its calls; --dir DIR for the folder of its\n"
-                    "                    key file, --summary or --summary-only for the drive\n"
-                    "                    told in one line per frame that shows something new,\n"
-                    "                    --plot FILE.svg for a picture of at most {plotlimit}\n"
-                    "                    frames. korvane-sim help run: its options, the\n"
-                    "                    scenario's fields, the trace's and the summary's words\n"
-                    "  keys FILE...      read key files with the plugin's own reader and print\n"
-                    "                    the bindings; --explain for what each line did.\n"
-                    "                    korvane-sim help keys: more\n"
-                    "  help [run | keys] this overview, or the part about one command\n");
+    static const std::string overview = [] {
+        std::string fields;
+        for (std::size_t i = 0; i < scenarioFieldCount; ++i)
+            fields += std::string(i == 0 ? "" : ", ") + scenarioFields[i].name;
+        const std::string column(20, ' ');
+        return "korvane-sim stands in for the game's script host: it loads the plugin, runs\n"
+               "its script against a world that a scenario describes, frame by frame, and\n"
+               "writes down every call the plugin makes.\n"
+               "\n" +
+               wrapped("  run SCENARIO      ",
+                       "drive the plugin through the scenario and print the trace of its calls: "
+                       "--dir DIR for the folder of its key file, --summary or --summary-only "
+                       "for the drive told in one line per frame that shows something new, "
+                       "--plot FILE.svg for a picture of at most " +
+                           std::to_string(plotFrameLimit) +
+                           " frames. A scenario line is the word frame and fields (" + fields +
+                           ").") +
+               wrapped(column, "korvane-sim help run: its options, the scenario's fields, the "
+                               "trace's and the summary's words") +
+               wrapped("  keys FILE...      ", "read key files with the plugin's own reader and "
+                                               "print the bindings; --explain for what each "
+                                               "line did.") +
+               wrapped(column, "korvane-sim help keys: the bindings and --explain") +
+               wrapped("  help [run | keys] ", "this overview, or the part about one command");
+    }();
     return overview.c_str();
 }
 
