@@ -1,6 +1,7 @@
 // The trace: the one place where the simulated host's events become words,
-// one line each. The summary, the picture and the unit tests' recording host
-// take their words for a call from here, never from the trace's text.
+// one line each. The summary and the picture read the events' fields, and
+// borrow from here only the spelling of a number; the unit tests' recording
+// host takes its words for a call from here.
 #pragma once
 
 #include "sim/trace_event.h"
