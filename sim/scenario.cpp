@@ -95,20 +95,6 @@ bool parseSpeed(const std::string &text, float &value) {
     return true;
 }
 
-bool parseList(const std::string &text, bool allowHex, std::vector<std::int32_t> &values) {
-    values.clear();
-    if (text.empty()) return true;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        std::int32_t value = 0;
-        if (!parseInt32(text.substr(start, comma - start), allowHex, value)) return false;
-        values.push_back(value);
-        if (comma == std::string::npos) return true;
-        start = comma + 1;
-    }
-}
-
 // The list's items, split at its commas.
 std::vector<std::string> listItems(const std::string &text) {
     std::vector<std::string> items;
@@ -118,6 +104,17 @@ std::vector<std::string> listItems(const std::string &text) {
         if (comma == std::string::npos) return items;
         start = comma + 1;
     }
+}
+
+bool parseList(const std::string &text, bool allowHex, std::vector<std::int32_t> &values) {
+    values.clear();
+    if (text.empty()) return true;
+    for (const std::string &item : listItems(text)) {
+        std::int32_t value = 0;
+        if (!parseInt32(item, allowHex, value)) return false;
+        values.push_back(value);
+    }
+    return true;
 }
 
 // A key's name where its code must be ("keys=Shift"): the code, from the key
