@@ -70,9 +70,10 @@ constexpr char runIntro[] =
     "A SCENARIO is text, one frame a line: the word `frame` and name=value\n"
     "fields, separated by spaces, each field at most once a line. `#` starts a\n"
     "comment; blank lines are skipped.\n"
-    "A field keeps its value into later lines until set again, except pad and\n"
-    "tapped, which hold for their own line only. What the plugin asks of the\n"
-    "world during the frame is answered from these fields:\n"
+    "A field keeps its value into later lines until set again, except pad,\n"
+    "tapped and restart, which hold for their own line only. What the plugin\n"
+    "asks of the world during the frame is answered from these fields, and\n"
+    "folder and restart change the process before the line's first frame:\n"
     "\n";
 
 constexpr char runAfterFields[] =

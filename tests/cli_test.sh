@@ -29,6 +29,11 @@ check "folder as scenario" 1 "^korvane-sim: cannot read scenario '$work': Is a d
 scenario good 'frame\n'
 check "missing directory" 1 "cannot change into directory '$work/nowhere': No such file or directory" -- \
   "$sim" run "$work/good" --dir "$work/nowhere" --plugin "$plugin"
+# A folder a line moves to that is not there: the drive stops there, naming it.
+scenario moves 'frame\nframe folder=nowhere\n'
+check "folder= not there" 1 "^korvane-sim: cannot change into directory '$work/nowhere': No such file or directory$" -- \
+  "$sim" run "$work/moves" --dir "$work" --plugin "$plugin"
+grep -qx "frame 1" "$work/out" || fail "folder= not there: the frame before it was not traced"
 check "missing plugin" 1 "cannot load plugin" -- "$sim" run "$work/good" --plugin "$work/none.so"
 check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/nowhere/p.svg': No such file or directory$" -- \
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
@@ -46,7 +51,7 @@ while IFS='|' read -r name text pattern; do
   check "scenario: $name" 2 "$pattern" -- "$sim" run "$work/bad" --plugin "$plugin"
 done <<'CASES'
 unknown field|frame\nframe speed=1 gear=2\n|bad:2: unknown field 'gear'
-misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat$
+misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat, folder, restart$
 swapped letters|frame sepde=7\n|the nearest is 'speed'
 bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for field 'vehicle': vehicle takes an integer from -2147483648 to 2147483647, for example vehicle=7$
 integer out of range|frame character=2147483648\n|bad:1: bad value '2147483648' for field 'character'
@@ -62,6 +67,8 @@ field twice|frame speed=1\nframe speed=2 keys=16 speed=3\n|bad:2: field 'speed' 
 empty key list twice|frame keys= keys=\n|bad:1: field 'keys' is given twice
 negative tick|frame tick=-1\n|bad:1: bad value '-1' for field 'tick': tick takes a whole number from 0 to 4294967295
 zero repeat|frame repeat=0\n|bad:1: repeat must be at least 1
+restart other than 1|frame restart=2\n|bad:1: bad value '2' for field 'restart': restart takes 1, for example restart=1$
+folder without a path|frame folder=\n|bad:1: bad value '' for field 'folder': folder takes a folder's path, without spaces or #, for example folder=later$
 not a frame|frame\nfrmae keys=16\n|bad:2: expected a line starting with 'frame'
 field without value sign|frame speed\n|bad:1: expected name=value, found 'speed': a field is written as, for example, speed=11$
 field without name|frame =5\n|bad:1: expected name=value, found '=5'
