@@ -86,8 +86,10 @@ for case in nokeys:"Korvaneconfig.ini: No such file or directory" folder:"Korvan
   check "key file: ${case%%:*}" 0 "(${case#*:}): no key is bound: the gearbox stays in first gear" -- \
     "$sim" run "$tests/drives/no_key_file/scenario" --dir "$dir" --plugin "$plugin"
   [ "$(grep -c 'no key is bound' "$work/err")" = 1 ] || fail "key file: ${case%%:*}: not said exactly once"
-  cmp -s "$work/out" "$tests/drives/no_key_file/expected.trace" ||
-    fail "key file: ${case%%:*}: standard output is not the exact trace"
+  diff -u "$tests/drives/no_key_file/expected.trace" "$work/out" >"$work/diff" || {
+    fail "key file: ${case%%:*}: standard output is not the trace of tests/drives/no_key_file/expected.trace (a change you meant? bash scripts/update-expected.sh rewrites it):"
+    head -n 20 "$work/diff" >&2
+  }
 done
 check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --dir "$tests/drives/stalls" --plugin "$plugin"
 # (The sanitizer build's runtime warns once about the fiber's context switch;
@@ -126,10 +128,14 @@ for words in "--help" "help" "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
-    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000" \
-    "engine off x2" "cap 12 m/s" "waits 75 ms" "nothing visible" "the same again" \
+    folder= restart= speed=nan "each scriptWait uses up one frame line" "rest of that same pass" \
+    "GetAsyncKeyState 16 -> 0x8000" "engine off x2" "nothing visible" "the same again" \
     "[the pass goes on after the wait]" "[on foot]" "[keys 16 50 down]" "[pad 190]" "frames 7-9"; do
     grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
+  done
+  # The figures themselves are docs.figures' to hold against the gearbox's table.
+  for words_of_summary in 'cap [0-9]+ m/s' 'waits [0-9]+ ms'; do
+    grep -qE -- "$words_of_summary" "$work/help" || fail "$words: the help does not show '$words_of_summary'"
   done
 done
 "$sim" help keys >"$work/help" && grep -q -- "--explain" "$work/help" ||
