@@ -1,58 +1,64 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and
-# this machine lacks. Safe to run again: it installs nothing that is there.
-# usage: setup.sh [release]   ("release": only what scripts/release.sh needs)
+# Installs, from Debian's packages, whatever this machine lacks for what is
+# asked: the demo, the release, or (by default) the whole test suite. Safe to
+# run again: it installs nothing that is there.
+# usage: setup.sh [demo | release | tests]
 set -euo pipefail
 
 # One line a package: its name, a program it must bring (checked after the
-# install; "-" for none), and "release" when scripts/release.sh needs it.
+# install; "-" for none), and the scopes besides "tests" that need it (the
+# test suite needs every package here).
 table='
-cmake                       -                             release
-ninja-build                 -                             release
+cmake                       cmake                         demo,release
+ninja-build                 ninja                         demo,release
+g++                         g++                           demo
 g++-mingw-w64-x86-64-win32  x86_64-w64-mingw32-g++-win32  release
 binutils-mingw-w64-x86-64   x86_64-w64-mingw32-dlltool    release
-g++                         -                             tests
-make                        -                             tests
-libgtest-dev                -                             tests
-libgmock-dev                -                             tests
-wine                        wine                          tests
-wine64                      /usr/lib/wine/wine64          tests
-clang                       -                             tests
-libclang-rt-14-dev          -                             tests
-clang-format                -                             tests
-clang-tidy                  -                             tests
-libbenchmark-dev            -                             tests
-time                        -                             tests
-librsvg2-bin                rsvg-convert                  tests
-fontconfig                  fc-match                      tests
-fonts-dejavu-core           -                             tests
-python3                     python3                       tests
-python3-yaml                -                             tests
-valgrind                    valgrind                      tests
-xvfb                        xvfb-run                      tests
-python3-pyte                -                             tests
+python3                     python3                       release
+make                        -                             -
+libgtest-dev                -                             -
+libgmock-dev                -                             -
+wine                        wine                          -
+wine64                      /usr/lib/wine/wine64          -
+clang                       clang                         -
+libclang-rt-14-dev          -                             -
+clang-format                clang-format                  -
+clang-tidy                  run-clang-tidy                -
+libbenchmark-dev            -                             -
+time                        /usr/bin/time                 -
+librsvg2-bin                rsvg-convert                  -
+fontconfig                  fc-match                      -
+fonts-dejavu-core           -                             -
+python3-yaml                -                             -
+valgrind                    valgrind                      -
+xvfb                        xvfb-run                      -
+xauth                       xauth                         -
+bsdutils                    script                        -
+perl                        perl                          -
+python3-pyte                -                             -
 '
-# clang: the fuzz build, the static checks, and the platform header compiled
-# as MSVC would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time:
-# GNU time, for peak memory; librsvg2-bin, python3, fontconfig and
-# fonts-dejavu-core: the drive picture's test, a real SVG renderer, Python to
-# read its PNG, and the sans-serif font it draws with, found by fc-match and
-# read to measure every label; python3-yaml: the workflow check reads
-# .github/workflows/ci.yml with it, through Debian's own /usr/bin/python3;
-# valgrind: scripts/bench.sh counts the pass's instructions; xvfb: a display
-# for the console window that Wine opens for a program started with a console
-# of its own; python3-pyte: a terminal's screen, drawn from what a program wrote.
+# python3: the release zip is written by cmake/reproducible_zip.py; clang: the
+# fuzz build, the static checks, and the platform header compiled as MSVC
+# would; libclang-rt-14-dev: its fuzzer and sanitizer runtimes; time: GNU
+# time, for peak memory; librsvg2-bin, fontconfig and fonts-dejavu-core: the
+# drive picture's test, a real SVG renderer and the sans-serif font it draws
+# with, found by fc-match and read to measure every label; python3-yaml: the
+# workflow check reads .github/workflows/ci.yml with it, through Debian's own
+# /usr/bin/python3; valgrind: scripts/bench.sh counts the pass's
+# instructions; xvfb and xauth (which xvfb-run needs): a display for the
+# console window that Wine opens for a program started with a console of its
+# own; bsdutils: script, a terminal for the console tests; perl: the docs'
+# checks; python3-pyte: a terminal's screen, drawn from what a program wrote.
 
-case "${1:-}" in
-  "") scope=tests ;;
-  release) scope=release ;;
-  *) echo "usage: setup.sh [release]" >&2; exit 2 ;;
+case "${1:-tests}" in
+  demo | release | tests) scope=${1:-tests} ;;
+  *) echo "setup.sh: no scope '$1': give demo, release or tests (the default)" >&2; exit 2 ;;
 esac
 
 packages=() programs=()
-while read -r package program needed_by; do
+while read -r package program scopes; do
   [ -n "$package" ] || continue
-  [ "$scope" = tests ] || [ "$needed_by" = release ] || continue
+  [ "$scope" = tests ] || [[ ",$scopes," == *",$scope,"* ]] || continue
   packages+=("$package")
   [ "$program" = - ] || programs+=("$program:$package")
 done <<<"$table"

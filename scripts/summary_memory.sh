@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 frames=${1:-1000000}
 sim=${2:-build/linux/bin/korvane-sim}
-[ -x "$sim" ] || { echo "no $sim: build first (bash scripts/demo.sh)" >&2; exit 2; }
+[ -x "$sim" ] || { echo "no $sim: build first (cmake --workflow --preset linux, or bash scripts/test.sh)" >&2; exit 2; }
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
 
 work=$(mktemp -d)

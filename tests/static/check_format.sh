@@ -4,7 +4,8 @@
 # usage: check_format.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
-command -v clang-format >/dev/null || { echo "needs clang-format (bash scripts/setup.sh)" >&2; exit 1; }
+command -v clang-format >/dev/null ||
+  { echo "clang-format is missing: install the Debian package clang-format (bash scripts/setup.sh does)" >&2; exit 1; }
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null || find src sim tests fuzz bench -name '*.cpp' -o -name '*.h')
 [ ${#files[@]} -gt 0 ] || { echo "no C++ files found in $1" >&2; exit 1; }
 bad=()

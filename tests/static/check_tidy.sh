@@ -4,7 +4,8 @@
 # usage: check_tidy.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1 build_dir=$2
-command -v run-clang-tidy >/dev/null || { echo "needs clang-tidy (bash scripts/setup.sh)" >&2; exit 1; }
+command -v run-clang-tidy >/dev/null ||
+  { echo "run-clang-tidy is missing: install the Debian package clang-tidy (bash scripts/setup.sh does)" >&2; exit 1; }
 [ -f "$build_dir/compile_commands.json" ] ||
   { echo "no $build_dir/compile_commands.json: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2; exit 1; }
 log=$(mktemp)

@@ -11,6 +11,7 @@ prefix=$1 check=$(realpath "$2") own_console=$(realpath "$3") work=$(realpath -m
 . "$here/wine_env.sh" "$prefix"
 command -v script >/dev/null || korvane_missing script bsdutils
 command -v xvfb-run >/dev/null || korvane_missing xvfb-run xvfb
+command -v xauth >/dev/null || korvane_missing xauth xauth # xvfb-run needs it
 /usr/bin/python3 -c 'import pyte' 2>/dev/null || korvane_missing pyte python3-pyte
 export LC_ALL=C.UTF-8
 rm -rf "$work"

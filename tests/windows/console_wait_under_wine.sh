@@ -15,6 +15,7 @@ work=$(realpath -m "$5")
 . "$(dirname "$0")/wine_env.sh" "$prefix"
 command -v script >/dev/null || korvane_missing script bsdutils
 command -v xvfb-run >/dev/null || korvane_missing xvfb-run xvfb
+command -v xauth >/dev/null || korvane_missing xauth xauth # xvfb-run needs it
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -84,40 +84,37 @@ for round in 1 2 3 4 5; do
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
 
-# As an ordinary user (CI runs as root, whom Wine lets write anything), with
-# a Wine prefix of that user's own, made on first use: their own file in
-# their own folder is saved; another user's file is refused, untouched.
+# As an ordinary user (CI runs as root, whom Wine lets write anything): their
+# own file in their own folder is saved; another user's file is refused,
+# untouched. That user cannot enter a checkout in a private home folder, so
+# all they use (a Wine prefix of their own, the program, the files) lives in
+# an area of this test's own in /tmp, removed at the end.
 if [ "$(id -u)" -eq 0 ]; then
-  user_prefix=$(dirname "$WINEPREFIX")/prefix-nobody
+  area=$(mktemp -d /tmp/korvane-user.XXXXXX) || { fail "an ordinary user: no area in /tmp"; exit 1; }
+  trap 'rm -rf "$area"' EXIT
+  chmod 755 "$area"
+  mkdir "$area/home" "$area/prefix" "$area/theirs" "$area/others"
+  cp "$keys" "$area/korvane-keys.exe"
+  cp "$sample" "$area/theirs/Korvaneconfig.ini"
+  cp "$sample" "$area/others/Korvaneconfig.ini"
+  chown -R nobody:nogroup "$area/home" "$area/prefix" "$area/theirs"
   as_user() {
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      env HOME="$user_prefix.home" WINEPREFIX="$user_prefix" "$@"
+      env HOME="$area/home" WINEPREFIX="$area/prefix" "$@"
   }
-  if [ ! -f "$user_prefix/system.reg" ]; then
-    (
-      flock 9
-      if [ ! -f "$user_prefix/system.reg" ]; then
-        mkdir -p "$user_prefix" "$user_prefix.home"
-        chown nobody:nogroup "$user_prefix" "$user_prefix.home"
-        as_user timeout 600 wineboot --init </dev/null >/dev/null 2>&1
-        as_user timeout 600 wineserver --wait
-      fi
-    ) 9>"$user_prefix.lock"
-  fi
-  mkdir -p theirs others
-  cp "$sample" theirs/Korvaneconfig.ini
-  cp "$sample" others/Korvaneconfig.ini
-  chown -R nobody:nogroup theirs
-  as_user wine "$keys" set theirs/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1 ||
+  (cd "$area" && as_user timeout 600 wineboot --init </dev/null >/dev/null 2>&1 && as_user timeout 600 wineserver --wait)
+  [ -f "$area/prefix/system.reg" ] || fail "an ordinary user: wineboot could not make their prefix in $area"
+  (cd "$area" && as_user wine korvane-keys.exe set theirs/Korvaneconfig.ini Clutch=Ctrl) >user.out 2>&1 ||
     { fail "an ordinary user's own file: exit status $?"; cat user.out >&2; }
-  [ "$(code Clutch theirs/Korvaneconfig.ini)" = 17 ] || fail "an ordinary user's own file: not saved"
-  [ "$(stat -c %U theirs/Korvaneconfig.ini)" = nobody ] || fail "an ordinary user's own file: not theirs now"
-  as_user wine "$keys" set others/Korvaneconfig.ini Clutch=Ctrl >user.out 2>&1
+  [ "$(code Clutch "$area/theirs/Korvaneconfig.ini")" = 17 ] || fail "an ordinary user's own file: not saved"
+  [ "$(stat -c %U "$area/theirs/Korvaneconfig.ini")" = nobody ] || fail "an ordinary user's own file: not theirs now"
+  (cd "$area" && as_user wine korvane-keys.exe set others/Korvaneconfig.ini Clutch=Ctrl) >user.out 2>&1
   got=$?
   [ "$got" -eq 1 ] || fail "another user's file: exit status $got"
   grep -qF "Access denied: you may not" user.out || { fail "another user's file: not refused"; cat user.out >&2; }
-  cmp -s others/Korvaneconfig.ini "$sample" || fail "another user's file: changed"
-  [ "$(ls -A others)" = Korvaneconfig.ini ] || fail "another user's file: left $(ls -A others)"
+  cmp -s "$area/others/Korvaneconfig.ini" "$sample" || fail "another user's file: changed"
+  [ "$(ls -A "$area/others")" = Korvaneconfig.ini ] || fail "another user's file: left $(ls -A "$area/others")"
+  as_user wineserver -k 2>/dev/null
 fi
 
 finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers, users"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the files players download, Korvane.asi and korvane-keys.exe, twice
-# from the same sources: in two folders whose paths differ in length, one
-# after the other (so at different times), each with the "windows" preset
-# exactly as a player would. Both builds must give the same bytes. Prints the
-# SHA-256 of each file, and on a mismatch what differs.
+# Builds the files players download, Korvane.asi, korvane-keys.exe and the
+# release zip that holds them, twice from the same sources: in two folders
+# whose paths differ in length, one after the other (so at different times),
+# each with the "windows" preset exactly as a player would. Both builds must
+# give the same bytes. Prints the SHA-256 of each file, and on a mismatch what
+# differs.
 # usage: reproducible_build.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -13,6 +14,10 @@ objdump=x86_64-w64-mingw32-objdump
 command -v "$objdump" >/dev/null || {
   echo "$objdump is missing: install the Debian package binutils-mingw-w64-x86-64" \
        "(bash scripts/setup.sh does)" >&2
+  exit 1
+}
+command -v python3 >/dev/null || {
+  echo "python3 is missing: install the Debian package python3 (bash scripts/setup.sh does)" >&2
   exit 1
 }
 # A player's build knows no fixed build date.
@@ -30,7 +35,7 @@ copy_sources() {
 build() {
   local folder=$1
   copy_sources "$folder"
-  if ! (cd "$folder" && cmake --preset windows && cmake --build --preset windows --target korvane korvane-keys) \
+  if ! (cd "$folder" && cmake --preset windows && cmake --build --preset windows --target release) \
       >"$folder.log" 2>&1; then
     echo "the build in $folder failed:" >&2
     tail -n 30 "$folder.log" >&2
@@ -68,21 +73,49 @@ check_file() {
   fi
 }
 
-for name in "${files[@]}"; do
+# The zip's entries, one line each: name, date, mode, owner and group.
+zip_entries() {
+  python3 - "$1" <<'LIST'
+import struct, sys, zipfile
+for entry in zipfile.ZipFile(sys.argv[1]).infolist():
+    owner = "no owner"
+    extra = entry.extra
+    while len(extra) >= 4:
+        tag, size = struct.unpack("<HH", extra[:4])
+        if tag == 0x7875 and size == 11:
+            owner = "owner %d group %d" % struct.unpack("<xxxxxxIxI", extra[:15])
+        extra = extra[4 + size:]
+    print(entry.filename, "%04d-%02d-%02d %02d:%02d:%02d" % entry.date_time, oct(entry.external_attr >> 16), owner)
+LIST
+}
+
+zip=$(basename "${folders[0]}"/build/release/*.zip)
+# Built from copies that are no git checkout, with no SOURCE_DATE_EPOCH: the
+# zip's own earliest date, owner root, fixed modes, sorted by name.
+entries=$(zip_entries "${folders[0]}/build/release/$zip")
+expected=$(printf '%s\n' Korvane.asi korvane-keys.exe Korvaneconfig.ini LICENSE.txt README.txt SHA256SUMS | LC_ALL=C sort |
+  sed 's/\(.*\.\(asi\|exe\)\)$/\1 0o100755/; /0o100755$/!s/$/ 0o100644/' |
+  awk '{ print $1, "1980-01-01 00:00:00", $2, "owner 0 group 0" }')
+[ "$entries" = "$expected" ] || fail "the zip's entries are not as made to be alike:
+$entries
+expected:
+$expected"
+
+for name in "${files[@]}" "$zip"; do
   hashes=()
   for folder in "${folders[@]}"; do
     file=$folder/build/windows/bin/$name
-    check_file "$file" "$folder"
+    [ "$name" = "$zip" ] && file=$folder/build/release/$name || check_file "$file" "$folder"
     hash=$(sha256sum "$file" | cut -d' ' -f1)
     hashes+=("$hash")
     echo "$hash  ${file#"$work"/}"
   done
   if [ "${hashes[0]}" != "${hashes[1]}" ]; then
-    fail "$name differs between the two builds in $(cmp -l "${folders[0]}/build/windows/bin/$name" \
-      "${folders[1]}/build/windows/bin/$name" | wc -l) bytes"
+    fail "$name differs between the two builds in $(cmp -l "${folders[0]}/${file#"${folders[1]}"/}" "$file" | wc -l) bytes"
+    [ "$name" = "$zip" ] && diff <(zip_entries "${folders[0]}/build/release/$zip") <(zip_entries "$file") >&2
   fi
 done
 
 [ "$failures" -eq 0 ] || { echo "the builds are kept in $work" >&2; exit 1; }
 rm -rf "$work"
-echo "two builds, in folders of different lengths and at different times: ${files[*]} identical"
+echo "two builds, in folders of different lengths and at different times: ${files[*]} $zip identical"
