@@ -75,9 +75,10 @@ constexpr char runIntro[] =
     "are separated by commas, with no space (keys=16,50), and keys are given by\n"
     "their codes (Shift is 16). `#` starts a comment; blank lines are skipped; a\n"
     "scenario needs at least one frame line.\n"
-    "A field keeps its value into later lines until set again, except pad and\n"
-    "tapped, which hold for their own line only. What the plugin asks of the\n"
-    "world during the frame is answered from these fields:\n"
+    "A field keeps its value into later lines until set again, except pad,\n"
+    "tapped and restart, which hold for their own line only. What the plugin\n"
+    "asks of the world during the frame is answered from these fields, and\n"
+    "folder and restart change the process before the line's first frame:\n"
     "\n";
 
 constexpr char runAfterFields[] =

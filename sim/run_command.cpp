@@ -140,13 +140,32 @@ int standardOutputError(const Run &run) {
     return 0;
 }
 
+// What a line asks of the process before its first frame: another current
+// folder (relative to `base`, the --dir folder), the script started afresh on
+// a new fiber with the plugin's module state left as it is. False, with the
+// reason, when it cannot be done.
+bool changeProcess(const FrameLine &line, const std::filesystem::path &base, std::string &error) {
+    if (line.folder &&
+        !changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string(), error))
+        return false;
+    if (!line.restart) return true;
+    deleteScriptFiber();
+    if (createScriptFiber(simRegisteredScript())) return true;
+    error = "cannot make a new fiber to start the script again";
+    return false;
+}
+
 // Each frame resumes the script once, up to its next scriptWait. After the
 // last frame the script stays suspended; it is never resumed again. A drive
-// whose output can no longer be written stops there.
-bool drive(const Run &run, const Scenario &scenario) {
+// whose output can no longer be written stops there, and one whose line asks
+// what cannot be done stops with `error`.
+bool drive(const Run &run, const Scenario &scenario, std::string &error) {
+    std::error_code noError;
+    const std::filesystem::path base = std::filesystem::current_path(noError);
     std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
     for (const FrameLine &line : scenario.lines) {
+        if (!changeProcess(line, base, error)) return false;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
             if (line.tick)
                 tick = *line.tick;
@@ -252,6 +271,7 @@ int runScenario(const RunOptions &options) {
     if (!createScriptFiber(simRegisteredScript()))
         return fail(run, "cannot make the script's fiber");
     simSetYield(yieldScriptFiber);
-    drive(run, scenario);
+    error.clear();
+    if (!drive(run, scenario, error) && !error.empty()) return fail(run, error);
     return finishOutputs(run, plotPath);
 }

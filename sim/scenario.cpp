@@ -184,6 +184,15 @@ bool applyTick(const std::string &value, FrameLine &line, ValueProblem &) {
     line.tick = tick;
     return true;
 }
+bool applyFolder(const std::string &value, FrameLine &line, ValueProblem &) {
+    if (value.empty()) return false;
+    line.folder = value;
+    return true;
+}
+bool applyRestart(const std::string &value, FrameLine &line, ValueProblem &) {
+    line.restart = value == "1";
+    return line.restart;
+}
 bool applyRepeat(const std::string &value, FrameLine &line, ValueProblem &problem) {
     if (!parseUint32(value, line.repeat)) return false;
     if (line.repeat == 0) problem.what = "repeat must be at least 1";
@@ -309,6 +318,16 @@ const ScenarioField scenarioFields[] = {
      "tick=4294962000", false, applyTick},
     {"repeat", "N", "the line stands for N frames in a row; not kept into later lines",
      "a whole number, at least 1", "1", "repeat=3", false, applyRepeat},
+    {"folder", "PATH",
+     "the process's current folder from the line's first frame on, relative to --dir, so that "
+     "the plugin's key file is PATH/Korvaneconfig.ini from then on; on the first line, it "
+     "changes between the plugin's load and its first pass",
+     "a folder's path, without spaces or #", "--dir itself", "folder=later  folder=.", false,
+     applyFolder},
+    {"restart", "1",
+     "before the line's first frame, the host drops the plugin's script and starts it again on "
+     "a new fiber, as a host that restarts its scripts does; in that line only",
+     "1", "not started again", "restart=1", false, applyRestart},
 };
 const std::size_t scenarioFieldCount = std::size(scenarioFields);
 

@@ -29,6 +29,11 @@ check "folder as scenario" 1 "^korvane-sim: cannot read scenario '$work': Is a d
 scenario good 'frame\n'
 check "missing directory" 1 "cannot change into directory '$work/nowhere': No such file or directory" -- \
   "$sim" run "$work/good" --dir "$work/nowhere" --plugin "$plugin"
+# A folder a line moves to that is not there: the drive stops there, naming it.
+scenario moves 'frame\nframe folder=nowhere\n'
+check "folder= not there" 1 "^korvane-sim: cannot change into directory '$work/nowhere': No such file or directory$" -- \
+  "$sim" run "$work/moves" --dir "$work" --plugin "$plugin"
+grep -qx "frame 1" "$work/out" || fail "folder= not there: the frame before it was not traced"
 check "missing plugin" 1 "cannot load plugin" -- "$sim" run "$work/good" --plugin "$work/none.so"
 check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/nowhere/p.svg': No such file or directory$" -- \
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
@@ -46,7 +51,7 @@ while IFS='|' read -r name text pattern; do
   check "scenario: $name" 2 "$pattern" -- "$sim" run "$work/bad" --plugin "$plugin"
 done <<'CASES'
 unknown field|frame\nframe speed=1 gear=2\n|bad:2: unknown field 'gear'
-misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat$
+misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat, folder, restart$
 swapped letters|frame sepde=7\n|the nearest is 'speed'
 bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for field 'vehicle': vehicle takes an integer from -2147483648 to 2147483647, for example vehicle=7$
 integer out of range|frame character=2147483648\n|bad:1: bad value '2147483648' for field 'character'
@@ -71,6 +76,8 @@ field twice|frame speed=1\nframe speed=2 keys=16 speed=3\n|bad:2: field 'speed' 
 empty key list twice|frame keys= keys=\n|bad:1: field 'keys' is given twice
 negative tick|frame tick=-1\n|bad:1: bad value '-1' for field 'tick': tick takes a whole number from 0 to 4294967295
 zero repeat|frame repeat=0\n|bad:1: repeat must be at least 1
+restart other than 1|frame restart=2\n|bad:1: bad value '2' for field 'restart': restart takes 1, for example restart=1$
+folder without a path|frame folder=\n|bad:1: bad value '' for field 'folder': folder takes a folder's path, without spaces or #, for example folder=later$
 not a frame|frame\nfrmae keys=16\n|bad:2: expected a line starting with 'frame'
 field without value sign|frame speed\n|bad:1: expected name=value, found 'speed': a field is written as, for example, speed=11$
 field without name|frame =5\n|bad:1: expected name=value, found '=5'
@@ -88,8 +95,10 @@ for case in nokeys:"Korvaneconfig.ini: No such file or directory" folder:"Korvan
   check "key file: ${case%%:*}" 0 "(${case#*:}): no key is bound: the gearbox stays in first gear" -- \
     "$sim" run "$tests/drives/no_key_file/scenario" --dir "$dir" --plugin "$plugin"
   [ "$(grep -c 'no key is bound' "$work/err")" = 1 ] || fail "key file: ${case%%:*}: not said exactly once"
-  cmp -s "$work/out" "$tests/drives/no_key_file/expected.trace" ||
-    fail "key file: ${case%%:*}: standard output is not the exact trace"
+  diff -u "$tests/drives/no_key_file/expected.trace" "$work/out" >"$work/diff" || {
+    fail "key file: ${case%%:*}: standard output is not the trace of tests/drives/no_key_file/expected.trace (a change you meant? bash scripts/update-expected.sh rewrites it):"
+    head -n 20 "$work/diff" >&2
+  }
 done
 check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --dir "$tests/drives/stalls" --plugin "$plugin"
 # (The sanitizer build's runtime warns once about the fiber's context switch;
@@ -133,12 +142,16 @@ for words in "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
-    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" \
+    folder= restart= speed=nan "each scriptWait uses up one frame line" "rest of that same pass" \
     "except the speed, which the pass read before the wait" "at most 100000 frames" \
     "separated by commas, with no space (keys=16,50)" "(Shift is 16)" "GetAsyncKeyState 16 -> 0x8000" \
-    "engine off x2" "cap 12 m/s" "waits 75 ms" "nothing visible" "the same again" \
+    "engine off x2" "nothing visible" "the same again" \
     "[the pass goes on after the wait]" "[on foot]" "[keys 16 50 down]" "[pad 190]" "frames 7-9"; do
     grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
+  done
+  # The figures themselves are docs.figures' to hold against the gearbox's table.
+  for words_of_summary in 'cap [0-9]+ m/s' 'waits [0-9]+ ms'; do
+    grep -qE -- "$words_of_summary" "$work/help" || fail "$words: the help does not show '$words_of_summary'"
   done
   grep -q "^usage:\|^Exit status" "$work/help" && fail "$words: more than the part about run"
 done

@@ -43,8 +43,10 @@ std::string problemReason(const BindingProblem &problem, std::size_t asked) {
     switch (problem.kind) {
     case BindingProblem::Kind::GameKey:
         return problem.code == accelerateKey
-                   ? "it is the accelerate key, which the game reads on its own"
-                   : "it switches the gearbox off and on, which the game reads on its own";
+                   ? "it is the game's accelerate key, which the plugin reads too, whatever "
+                     "the key file says"
+                   : "it is the plugin's switch, which turns the gearbox off and on whatever "
+                     "the key file says";
     case BindingProblem::Kind::NotAKey: {
         std::string name = virtualKeyName(problem.code);
         // "the left mouse button", but "Ctrl+Break" and "the X1 mouse button".

@@ -1,7 +1,8 @@
 // Bindings the gearbox cannot use as meant, as facts rather than words: a
-// key the game reads on its own, a mouse button or Ctrl+Break where a key
-// was meant, one code on two of the clutch and the gears. The doctor warns
-// of them; set and bind refuse to make them.
+// key the plugin reads whatever the key file says (W, the Right arrow), a
+// mouse button or Ctrl+Break where a key was meant, one code on two of the
+// clutch and the gears. The doctor warns of them; set and bind refuse to
+// make them.
 #pragma once
 
 #include "config/key_bindings.h"
@@ -34,5 +35,5 @@ std::vector<BindingProblem> bindingProblems(const KeyBindings &bindings);
 std::vector<BindingProblem> problemsMadeBy(const KeyBindings &before, const KeyBindings &after);
 
 // Why the code cannot serve key `asked` (one of the problem's keys), as a
-// clause: "it is the accelerate key, which the game reads on its own".
+// clause: "it is the game's accelerate key, which the plugin reads too, ...".
 std::string problemReason(const BindingProblem &problem, std::size_t asked);
