@@ -137,8 +137,8 @@ while IFS='|' read -r name assignments pattern; do
     fail "set refuses $name: no word of --force"
   untouched "set refuses $name" "$work/Korvaneconfig.ini" "$work/copy"
 done <<'EOF'
-W for the clutch|Clutch=w|will not set Clutch to 87 ("W"): it is the accelerate key
-the Right arrow for a gear|ThirdGear=Right|will not set ThirdGear to 39 (Right arrow): it is the key that switches the gearbox off and on
+W for the clutch|Clutch=w|will not set Clutch to 87 ("W"): it is the game's accelerate key
+the Right arrow for a gear|ThirdGear=Right|will not set ThirdGear to 39 (Right arrow): it is the plugin's switch, which turns the gearbox off and on
 one key for two gears, both asked|FirstGear=q SecondGear=q|will not set FirstGear to 81 ("Q"): it is SecondGear's key too: second gear can never be selected
 a gear's key for the clutch|Clutch=2|will not set Clutch to 50 ("2"): it is SecondGear's key too: holding the clutch alone selects second gear, so third gear and fourth gear can never be selected
 the clutch's key for a gear|FourthGear=Shift|will not set FourthGear to 16 (Shift): it is Clutch's key too: holding the clutch alone selects fourth gear
@@ -184,8 +184,8 @@ bindings "$work/Korvaneconfig.ini" >"$work/before"
 printf 'ctrl\nw\nright\n2\n1\n\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] || fail "bind: exit status $?"
 expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=50 SecondGear=49 FourthGear=100
-grep -q '"W", code 87, cannot be used: it is the accelerate key' "$work/out" || fail "bind took W"
-grep -q 'Right arrow, code 39, cannot be used: it is the key that switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
+grep -q '"W", code 87, cannot be used: it is the game'\''s accelerate key' "$work/out" || fail "bind took W"
+grep -q 'Right arrow, code 39, cannot be used: it is the plugin'\''s switch' "$work/out" || fail "bind took the Right arrow"
 grep -q 'Press the key for the clutch (now Shift, code 16; Enter keeps it): ' "$work/out" || fail "bind does not ask for the clutch by its current key"
 grep -q 'kept "3", code 51' "$work/out" || fail "bind did not keep the third gear on Enter"
 # A key already chosen for another, and a kept key that another now has, are asked again.

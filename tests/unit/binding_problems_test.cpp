@@ -120,7 +120,7 @@ TEST(BindingProblems, SaysWhyFromTheAskedKeysSide) {
               "it is the X1 mouse button, not a key");
     EXPECT_EQ(
         problemReason({Kind::SwitchKey, fourthGear, keyNameCount, 39}, fourthGear),
-        "it is the key that switches the gearbox off and on, which the game reads on its own");
+        "it is the plugin's switch, which turns the gearbox off and on whatever the key file says");
     EXPECT_EQ(problemCure({Kind::NotAKey, firstGear, keyNameCount, 2}),
               "for the 2 key on the top row, give FirstGear=2");
 }

@@ -26,7 +26,7 @@ for folder in Игра 游戏; do
   cp "$bin/Korvane.asi" "$folder/Корване.asi"
   wine "$test_bin/korvane-sim.exe" run "$folder/drive/scenario" --dir "$folder/drive" \
     --plugin "$folder/Корване.asi" >"$folder.trace" 2>"$folder.err" || { fail "$folder: a drive: exit status $?"; cat "$folder.err" >&2; }
-  cmp -s <(tr -d '\r' <"$folder.trace") "$folder/drive/expected.trace" || fail "$folder: the drive's trace differs"
+  same_as_expected "$folder: the drive's trace" "$source/tests/drives/example_pass/expected.trace" "$folder.trace"
   [ "$(wine "$test_bin/korvane-sim.exe" keys "$folder/Korvaneconfig.ini" | tr -d '\r' | sed -n 3p)" = Clutch=18 ] ||
     fail "$folder: korvane-sim.exe keys did not read the file"
 done

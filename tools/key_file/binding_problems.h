@@ -1,6 +1,7 @@
 // Bindings the gearbox cannot use as meant, as facts rather than words, and
 // the one table of them: for each kind its test, why set and bind refuse to
-// make it, its cure and the doctor's sentence. The doctor warns of them from
+// make it, its cure and the doctor's sentence. W and the Right arrow are
+// keys the plugin reads whatever the key file says. The doctor warns of them from
 // this table; set and bind refuse from it.
 #pragma once
 
@@ -19,8 +20,8 @@ struct BindingProblem {
         Unbound,       // 0: no key
         NotAKeyCode,   // outside the key codes: never pressed
         NotAKey,       // the mouse buttons and Ctrl+Break, codes a player means as digits
-        AccelerateKey, // W, which the game reads on its own
-        SwitchKey,     // the Right arrow, which switches the gearbox
+        AccelerateKey, // W, the game's accelerate key, which the plugin reads too
+        SwitchKey,     // the Right arrow, the plugin's switch of the gearbox
         SharedCode,    // `key` and `other` hold the same code
     };
     Kind kind;
@@ -56,12 +57,11 @@ inline constexpr BindingProblemRule bindingProblemRules[] = {
      "choose a key for it", "never pressed"},
     {BindingProblem::Kind::NotAKey, isMouseButtonOrBreak, true, "", "", ""},
     {BindingProblem::Kind::AccelerateKey, isAccelerateKey, true,
-     "the accelerate key, which the game reads on its own", "pick a key the game does not use",
-     "the accelerate key: pick a key the game does not use"},
+     "the game's accelerate key, which the plugin reads too, whatever the key file says",
+     "pick a key the game does not use", "the accelerate key: pick a key the game does not use"},
     {BindingProblem::Kind::SwitchKey, isSwitchKey, true,
-     "the key that switches the gearbox off and on, which the game reads on its own",
-     "pick a key the game does not use",
-     "the key that switches the gearbox off and on: pick a key the game does not use"},
+     "the plugin's switch, which turns the gearbox off and on whatever the key file says",
+     "pick another key", "the key that switches the gearbox off and on: pick another key"},
     {BindingProblem::Kind::SharedCode, isKeyCode, true, "", "pick another key for one of them", ""},
 };
 
@@ -90,7 +90,7 @@ std::vector<BindingProblem> bindingProblems(const KeyBindings &bindings);
 std::vector<BindingProblem> problemsMadeBy(const KeyBindings &before, const KeyBindings &after);
 
 // Why the code cannot serve key `asked` (one of the problem's keys), as a
-// clause: "it is the accelerate key, which the game reads on its own".
+// clause: "it is the game's accelerate key, which the plugin reads too, ...".
 std::string problemReason(const BindingProblem &problem, std::size_t asked);
 
 // What a player can do about it: "pick a key the game does not use".

@@ -53,11 +53,9 @@ std::string fileNameOf(const std::string &path) {
 
 std::string misnamedAdvice(const std::string &name) {
     const std::string right = keyFileName;
-    return "the plugin never reads " + escapedText(name) + ": it reads only " + right +
-           ", from the game's working directory (the folder of the game's executable). Rename it "
-           "to " +
-           right + ". Explorer hides the end of known file names (" + right + ".txt shows as " +
-           right +
+    return "the plugin never reads " + escapedText(name) + ": it reads only " + right + ", from " +
+           keyFileFolder + ". Rename it to " + right +
+           ". Explorer hides the end of known file names (" + right + ".txt shows as " + right +
            "); to see it: View, Show, File name extensions (Windows 11), or View, File name "
            "extensions (Windows 10).";
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Where the plugin looks for the key file: it opens the name relative to the
+// game process's current folder, which a shortcut or launcher may change.
+inline constexpr char keyFileFolder[] = "the game's current folder, normally the game's own folder";
+
 // True for a file name the plugin reads: Korvaneconfig.ini, in any case
 // (Windows file names ignore case).
 bool isKeyFileName(const std::string &name);

@@ -5,9 +5,6 @@
 
 #include <string>
 
-// The sentence that says where the plugin opens the key file.
-extern const char gameFolderSentence[];
-
 // For the key file at `path` (as given): a note when neither Korvane.asi nor
 // ScriptHookV.dll is beside it, in the Windows build, where the game's folder
 // holds them; empty otherwise, and always elsewhere.

@@ -1,5 +1,6 @@
 #include "tools/keys_doctor/game_folder_note.h"
 
+#include "config/key_file.h"
 #include "tools/key_file/key_file_name.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@ std::string gameFolderNote(const std::string &path) {
     std::error_code error;
     for (const char *beside : {"Korvane.asi", "ScriptHookV.dll"})
         if (fs::exists(here / beside, error)) return {};
-    return "neither Korvane.asi nor ScriptHookV.dll is beside this file: " +
-           std::string(gameFolderSentence) + ".";
+    return "neither Korvane.asi nor ScriptHookV.dll is beside this file: the plugin reads " +
+           std::string(keyFileName) + " from " + keyFileFolder +
+           ", which holds ScriptHookV.dll and Korvane.asi.";
 }
