@@ -39,6 +39,11 @@ wine "$keys" elsewhere/Korvaneconfig.ini >elsewhere.doctor 2>&1 || fail "elsewhe
   tr -d '\r' <elsewhere.doctor | grep -q '^OK' || { fail "elsewhere: not one note of the folder, or not OK"; cat elsewhere.doctor >&2; }
 cp "$bin/Korvane.asi" elsewhere/
 wine "$keys" elsewhere/Korvaneconfig.ini 2>&1 | grep -q '^note:' && fail "beside Korvane.asi: a note of the folder"
+# The command that mends, quoted for cmd and PowerShell, whole on its line.
+mkdir "My Games" && printf 'Clutch=Shift\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n' >"My Games/Korvaneconfig.ini"
+wine "$keys" "My Games/Korvaneconfig.ini" >quoted.doctor 2>&1
+tr -d '\r' <quoted.doctor | grep -qx 'korvane-keys set "My Games\\Korvaneconfig.ini" Clutch=Shift' ||
+  { fail "a folder with a space: the set command is not quoted for cmd, or not whole"; cat quoted.doctor >&2; }
 
 # A dotless i: only the file named changes, not the one the ANSI code page would make of it.
 cp "$sample" Korvaneconfig.ini
