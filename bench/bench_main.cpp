@@ -153,8 +153,7 @@ long peakMemoryOfExplaining(const fs::path &file) {
         std::ifstream in(file, std::ios::binary);
         std::ostream nowhere(nullptr);
         KeyFileVerdict verdict;
-        std::string error;
-        return explainKeyFile(in, nowhere, "", verdict, error);
+        return explainKeyFile(in, nowhere, "", verdict).done;
     });
 }
 

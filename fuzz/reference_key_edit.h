@@ -3,7 +3,7 @@
 // For the edit fuzz target and the edit property test.
 #pragma once
 
-#include "tools/keys_doctor/key_file_edit.h"
+#include "tools/key_file/key_file_edit.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "sim/drive_plot.h"
 
 #include "sim/plot_labels.h"
-#include "sim/trace_line.h"
+#include "sim/subtitle_text.h"
 #include "tools/console/console_text.h"
 #include "transmission/gearbox.h"
 
@@ -24,7 +24,9 @@ constexpr int labelRows = 4;
 constexpr int speedTop = labelTop + labelRows * labelRow + 6;
 constexpr int speedHeight = 220;
 constexpr int aboveScale = 30; // the panel's top strip, for caps above the scale
-constexpr int gearTop = speedTop + speedHeight + 16;
+constexpr int waitTop = speedTop + speedHeight + 8; // the waits' row: markers, labels below
+constexpr int waitHeight = 26;
+constexpr int gearTop = waitTop + waitHeight + 8;
 constexpr int gearHeight = 84;
 constexpr int bandTop = gearTop + gearHeight + 12;
 constexpr int bandHeight = 16;
@@ -91,12 +93,6 @@ double niceStep(double span, int count) {
     for (const double factor : {1.0, 2.0, 2.5, 5.0})
         if (raw <= factor * power) return factor * power;
     return 10.0 * power;
-}
-
-// The text between the quotes of a subtitle line, as shown, without quotes.
-std::string subtitleText(const std::string &line) {
-    const std::string shown = shownSubtitle(line);
-    return shown.size() >= 2 ? shown.substr(1, shown.size() - 2) : shown;
 }
 
 bool contains(const std::vector<std::string> &list, const std::string &item) {
@@ -289,14 +285,41 @@ void drawEngineOff(Picture &picture, const PlotFrame &frame, double x, const Spe
         ++picture.leftOut.engineOffs;
 }
 
-void drawWait(Picture &picture, std::uint32_t wait, double x) {
-    const double y = speedTop + aboveScale + 2;
-    picture.svg += "<path d=\"M" + number(x - 5) + " " + number(y) + " H" + number(x + 5) + " L" +
-                   number(x) + " " + number(y + 8) + " Z\" fill=\"" + waitColour + "\"/>\n";
-    ++picture.leftOut.waitCount;
-    if (!placeText(picture, x, y + 19, std::to_string(wait) + " ms", Anchor::Middle, small,
-                   std::string(" fill=\"") + waitColour + "\""))
-        ++picture.leftOut.waits;
+// The room kept clear on each side of a wait's label, so that two labels
+// never touch.
+constexpr double waitLabelGap = 3;
+
+// The waits in a row of their own under the speed panel, as the gearbox's on
+// and off have theirs: a marker at each wait's frame and its length under it
+// where that keeps a gap to the label before; a label without room is left
+// out and counted, its marker stays.
+void drawWaitRow(Picture &picture, const std::vector<PlotFrame> &frames, const FrameAxis &axis) {
+    picture.svg += "<g id=\"waits\">\n";
+    // The right edge of the row's last text, its name first, with the gap.
+    double rowEnd = left - 6 + waitLabelGap;
+    placeText(picture, left - 6, waitTop + 12, "waits", Anchor::End, plain,
+              " fill=\"" + std::string(axisColour) + "\"");
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const double x = axis.centre(i);
+        for (const std::uint32_t wait : frames[i].waits) {
+            const double y = waitTop + 2;
+            picture.svg += "<path d=\"M" + number(x - 5) + " " + number(y) + " H" + number(x + 5) +
+                           " L" + number(x) + " " + number(y + 8) + " Z\" fill=\"" + waitColour +
+                           "\"/>\n";
+            ++picture.leftOut.waitCount;
+            const std::string label = std::to_string(wait) + " ms";
+            const double baseline = waitTop + waitHeight - 4;
+            const LabelBox box = textBox(label, x, baseline, Anchor::Middle, small);
+            if (box.x0 - waitLabelGap < rowEnd ||
+                !placeText(picture, x, baseline, label, Anchor::Middle, small,
+                           std::string(" fill=\"") + waitColour + "\"")) {
+                ++picture.leftOut.waits;
+                continue;
+            }
+            rowEnd = box.x1 + waitLabelGap;
+        }
+    }
+    picture.svg += "</g>\n";
 }
 
 void drawMarkers(Picture &picture, const std::vector<PlotFrame> &frames, const FrameAxis &axis,
@@ -309,7 +332,6 @@ void drawMarkers(Picture &picture, const std::vector<PlotFrame> &frames, const F
             picture.svg += "<circle cx=\"" + number(x) + "\" cy=\"" + number(scale.y(0)) +
                            "\" r=\"3\" fill=\"none\" stroke=\"" + speedColour + "\"/>\n";
         if (frame.engineOffs > 0) drawEngineOff(picture, frame, x, scale);
-        for (const std::uint32_t wait : frame.waits) drawWait(picture, wait, x);
     }
     picture.svg += "</g>\n";
 }
@@ -421,11 +443,35 @@ void drawFrameAxis(Picture &picture, std::size_t count, const FrameAxis &axis) {
     picture.svg += "</g>\n";
 }
 
-void drawLegend(Picture &picture) {
+// What the picture shows, so that its legend names that and nothing more.
+struct Shown {
+    bool speed = false, nanSpeed = false, cap = false, floor = false, gear = false;
+    bool on = false, off = false, engineOff = false, wait = false, subtitle = false;
+};
+
+Shown shownIn(const std::vector<PlotFrame> &frames) {
+    Shown shown;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const PlotFrame &frame = frames[i];
+        (std::isfinite(frame.speed) ? shown.speed : shown.nanSpeed) = true;
+        shown.cap = shown.cap || frame.cap.has_value();
+        shown.floor = shown.floor || stallFloor(frame).has_value();
+        shown.gear = shown.gear || frame.gear != 0;
+        (frame.gearboxOn ? shown.on : shown.off) = true;
+        shown.engineOff = shown.engineOff || frame.engineOffs > 0;
+        shown.wait = shown.wait || !frame.waits.empty();
+        shown.subtitle = shown.subtitle || !appearingSubtitles(frames, i).empty();
+    }
+    return shown;
+}
+
+void drawLegend(Picture &picture, const std::vector<PlotFrame> &frames, const SpeedScale &scale) {
+    const Shown shown = shownIn(frames);
     picture.svg += "<g id=\"legend\" fill=\"" + std::string(labelColour) + "\">\n";
     double x = left;
     double y = legendTop;
-    const auto entry = [&](const std::string &symbol, const std::string &label) {
+    const auto entry = [&](bool isShown, const std::string &symbol, const std::string &label) {
+        if (!isShown) return;
         const double entryWidth = 30 + textWidth(label, plain) + 16;
         if (x + entryWidth > width - right) {
             x = left;
@@ -437,28 +483,41 @@ void drawLegend(Picture &picture) {
         x += entryWidth;
     };
     const std::string stroke = "\" stroke-width=\"2\"";
-    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(speedColour) + stroke + "/>",
+    entry(shown.speed, "<path d=\"M0 0 H24\" stroke=\"" + std::string(speedColour) + stroke + "/>",
           "speed (scenario)");
-    entry("<circle cx=\"12\" cy=\"0\" r=\"3\" fill=\"none\" stroke=\"" + std::string(speedColour) +
+    entry(shown.nanSpeed,
+          "<circle cx=\"12\" cy=\"0\" r=\"3\" fill=\"none\" stroke=\"" + std::string(speedColour) +
               "\"/>",
           "speed nan");
-    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(capColour) + stroke +
+    entry(shown.cap,
+          "<path d=\"M0 0 H24\" stroke=\"" + std::string(capColour) + stroke +
               " stroke-dasharray=\"6 3\"/>",
-          "cap in force (above the scale: its value on the left)");
-    entry("<path d=\"M0 0 H24\" stroke=\"" + std::string(floorColour) +
+          scale.aboveLabel.empty() ? "cap in force"
+                                   : "cap in force (above the scale: its value on the left)");
+    entry(shown.floor,
+          "<path d=\"M0 0 H24\" stroke=\"" + std::string(floorColour) +
               "\" stroke-width=\"1.5\" stroke-dasharray=\"2 3\"/>",
           "stall floor of the gear shown");
-    entry("<path d=\"M0 4 H12 V-4 H24\" fill=\"none\" stroke=\"" + std::string(gearColour) +
+    entry(shown.gear,
+          "<path d=\"M0 4 H12 V-4 H24\" fill=\"none\" stroke=\"" + std::string(gearColour) +
               stroke + "/>",
           "gear last shown");
-    entry("<rect x=\"0\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" + std::string(onColour) +
-              "\"/><rect x=\"13\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" + offColour + "\"/>",
-          "gearbox on / off");
-    entry("<path d=\"M7 -5 L17 5 M7 5 L17 -5\" stroke=\"" + std::string(engineOffColour) +
+    const std::string onSwatch = "<rect x=\"0\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" +
+                                 std::string(onColour) + "\"/>";
+    const std::string offSwatch = "<rect x=\"13\" y=\"-6\" width=\"11\" height=\"12\" fill=\"" +
+                                  std::string(offColour) + "\"/>";
+    entry(shown.on || shown.off, (shown.on ? onSwatch : "") + (shown.off ? offSwatch : ""),
+          shown.on && shown.off ? "gearbox on / off"
+          : shown.on            ? "gearbox on"
+                                : "gearbox off");
+    entry(shown.engineOff,
+          "<path d=\"M7 -5 L17 5 M7 5 L17 -5\" stroke=\"" + std::string(engineOffColour) +
               "\" stroke-width=\"2.5\"/>",
           "engine off");
-    entry("<path d=\"M7 -4 H17 L12 4 Z\" fill=\"" + std::string(waitColour) + "\"/>", "wait");
-    entry("<path d=\"M12 -6 V6\" stroke=\"" + std::string(markerColour) +
+    entry(shown.wait, "<path d=\"M7 -4 H17 L12 4 Z\" fill=\"" + std::string(waitColour) + "\"/>",
+          "wait");
+    entry(shown.subtitle,
+          "<path d=\"M12 -6 V6\" stroke=\"" + std::string(markerColour) +
               "\" stroke-dasharray=\"2 2\"/>",
           "subtitle that appears");
     picture.svg += "</g>\n";
@@ -509,7 +568,9 @@ void drawTitle(Picture &picture, const std::string &title, std::size_t frames) {
 
 } // namespace
 
-void plotBeginFrame(DrivePlot &plot, float scenarioSpeed) {
+namespace {
+
+void beginFrame(DrivePlot &plot, float speed) {
     PlotFrame frame;
     if (!plot.frames.empty()) {
         const PlotFrame &before = plot.frames.back();
@@ -517,37 +578,46 @@ void plotBeginFrame(DrivePlot &plot, float scenarioSpeed) {
         frame.gear = before.gear;
         frame.gearboxOn = before.gearboxOn;
     }
-    frame.speed = scenarioSpeed;
+    frame.speed = speed;
     plot.frames.push_back(frame);
 }
 
-void plotTraceLine(DrivePlot &plot, const std::string &line) {
+void showSubtitle(PlotFrame &frame, const std::string &shown) {
+    frame.subtitles.push_back(shown);
+    if (shown.compare(0, 6, "Gear: ") == 0 && shown.size() == 7 && shown[6] >= '1' &&
+        shown[6] <= '4')
+        frame.gear = shown[6] - '0';
+    else if (endsWith(shown, "Disabled!")) {
+        frame.gearboxOn = false;
+        frame.gear = 0;
+    } else if (endsWith(shown, "Enabled!")) {
+        frame.gearboxOn = true;
+        frame.gear = 0;
+    }
+}
+
+} // namespace
+
+void plotTraceEvent(DrivePlot &plot, const TraceEvent &event) {
+    if (event.kind == TraceEventKind::Frame) {
+        beginFrame(plot, event.world != nullptr ? event.world->speed : 0.0f);
+        return;
+    }
     if (plot.frames.empty()) return; // scriptRegister, before the first frame
     PlotFrame &frame = plot.frames.back();
-    const std::vector<std::string> word = traceWords(line);
-    if (word.empty()) return;
-    const std::string &what = word[0];
-    if (what == "addSubtitleText") {
-        const std::string shown = subtitleText(line);
-        frame.subtitles.push_back(shown);
-        if (shown.compare(0, 6, "Gear: ") == 0 && shown.size() == 7 && shown[6] >= '1' &&
-            shown[6] <= '4')
-            frame.gear = shown[6] - '0';
-        else if (endsWith(shown, "Disabled!")) {
-            frame.gearboxOn = false;
-            frame.gear = 0;
-        } else if (endsWith(shown, "Enabled!")) {
-            frame.gearboxOn = true;
-            frame.gear = 0;
-        }
-    } else if (what == "setEntityMaxSpeed" && word.size() >= 3) {
-        const float cap = std::strtof(word[2].c_str(), nullptr);
+    if (event.kind == TraceEventKind::ScriptWait) {
+        if (event.value > 0) frame.waits.push_back(event.value);
+        return;
+    }
+    const std::uint64_t second = argumentSlot(event, 1);
+    if (isCall(event, GameOperation::AddSubtitleText)) {
+        showSubtitle(frame, shownSubtitle(slotText(argumentSlot(event, 0))));
+    } else if (isCall(event, GameOperation::SetEntityMaxSpeed) && event.argumentCount >= 2) {
+        const float cap = slotFloat(second);
         if (std::isfinite(cap)) frame.cap = cap;
-    } else if (what == "setVehicleEngineOn" && word.size() >= 3 && word[2] == "0") {
+    } else if (isCall(event, GameOperation::SetVehicleEngineOn) && event.argumentCount >= 2 &&
+               second == 0) {
         ++frame.engineOffs;
-    } else if (what == "scriptWait" && word.size() >= 2) {
-        const auto wait = static_cast<std::uint32_t>(std::strtoul(word[1].c_str(), nullptr, 10));
-        if (wait > 0) frame.waits.push_back(wait);
     }
 }
 
@@ -563,7 +633,7 @@ std::string drivePlotSvg(const DrivePlot &plot, const std::string &title) {
                   "\" font-family=\"sans-serif\" font-size=\"11\">\n";
     picture.svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     // The labels that are always there take their room first.
-    drawLegend(picture);
+    drawLegend(picture, frames, scale);
     drawSpeedAxis(picture, scale);
     drawGearPanel(picture, frames, axis);
     drawGearboxBand(picture, frames, axis);
@@ -571,6 +641,7 @@ std::string drivePlotSvg(const DrivePlot &plot, const std::string &title) {
     drawSpeedLines(picture, frames, axis, scale);
     drawSubtitleLabels(picture, frames, axis);
     drawMarkers(picture, frames, axis, scale);
+    drawWaitRow(picture, frames, axis);
     drawTitle(picture, title, frames.size());
     picture.svg += "</svg>\n";
     return picture.svg;

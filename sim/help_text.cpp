@@ -1,5 +1,6 @@
 #include "sim/help_text.h"
 
+#include "sim/drive_plot.h"
 #include "sim/scenario_fields.h"
 #include "transmission/gearbox.h"
 
@@ -65,14 +66,19 @@ constexpr char runIntro[] =
     "                    find no room are left out, and the picture says how\n"
     "                    many, while every marker stays. The picture replaces\n"
     "                    FILE.svg only once the run has succeeded, and it may\n"
-    "                    not be the scenario, the plugin or the key file\n"
+    "                    not be the scenario, the plugin or the key file. It\n"
+    "                    holds at most {plotlimit} frames: a longer scenario is\n"
+    "                    refused before the run (exit 2)\n"
     "\n"
     "A SCENARIO is text, one frame a line: the word `frame` and name=value\n"
-    "fields, separated by spaces, each field at most once a line. `#` starts a\n"
-    "comment; blank lines are skipped.\n"
-    "A field keeps its value into later lines until set again, except pad and\n"
-    "tapped, which hold for their own line only. What the plugin asks of the\n"
-    "world during the frame is answered from these fields:\n"
+    "fields, separated by spaces, each field at most once a line; a list's codes\n"
+    "are separated by commas, with no space (keys=16,50), and keys are given by\n"
+    "their codes (Shift is 16). `#` starts a comment; blank lines are skipped; a\n"
+    "scenario needs at least one frame line.\n"
+    "A field keeps its value into later lines until set again, except pad,\n"
+    "tapped and restart, which hold for their own line only. What the plugin\n"
+    "asks of the world during the frame is answered from these fields, and\n"
+    "folder and restart change the process before the line's first frame:\n"
     "\n";
 
 constexpr char runAfterFields[] =
@@ -81,8 +87,11 @@ constexpr char runAfterFields[] =
     "script runs until its next scriptWait. A pass of the plugin ends with\n"
     "scriptWait 0, but a gear selection waits {wait} ms in the middle of the pass, so\n"
     "each scriptWait uses up one frame line: the line after a gear selection is\n"
-    "the rest of that same pass (the stall rules, asked against that line's\n"
-    "world), and the next pass begins on the line after it.\n"
+    "the rest of that same pass, the stall rules asked against that line's world\n"
+    "except the speed, which the pass read before the wait. So speed=8 keys=16,50\n"
+    "then speed=20 keys=87 still stalls in second (8 m/s was read), while\n"
+    "speed=20 keys=16,50 then speed=8 keys=87 does not. The next pass begins on\n"
+    "the line after it.\n"
     "\n"
     "The trace, one line per call, in order:\n"
     "  scriptRegister                  the plugin registered its script\n"
@@ -148,14 +157,17 @@ std::string fieldHelp(const ScenarioField &field) {
 }
 
 // `text` with {cap1} and {wait} replaced by first gear's cap and the wait
-// after a gear selection, from the gearbox's own table, so that the help
-// never falls behind it. A line keeps its columns: the run of spaces after a
-// figure takes up the difference in length.
-std::string withGearboxFigures(std::string text) {
+// after a gear selection, from the gearbox's own table, and {plotlimit} by
+// the most frames a picture holds, so that the help never falls behind them.
+// A line keeps its columns: the run of spaces after a figure takes up the
+// difference in length.
+std::string withFigures(std::string text) {
     char cap[32];
     std::snprintf(cap, sizeof cap, "%g", static_cast<double>(gearLimits[0].speedCap));
     const std::pair<std::string, std::string> figures[] = {
-        {"{cap1}", cap}, {"{wait}", std::to_string(gearSelectionWait)}};
+        {"{cap1}", cap},
+        {"{wait}", std::to_string(gearSelectionWait)},
+        {"{plotlimit}", std::to_string(plotFrameLimit)}};
     for (const auto &[token, figure] : figures) {
         for (std::size_t at = text.find(token); at != std::string::npos;
              at = text.find(token, at)) {
@@ -177,11 +189,40 @@ std::string withGearboxFigures(std::string text) {
 
 const char *simRunHelp() {
     static const std::string help = [] {
-        std::string text = runIntro;
+        std::string text = withFigures(runIntro);
         for (std::size_t i = 0; i < scenarioFieldCount; ++i) text += fieldHelp(scenarioFields[i]);
-        return text + withGearboxFigures(std::string(runAfterFields) + summaryHelp);
+        return text + withFigures(std::string(runAfterFields) + summaryHelp);
     }();
     return help.c_str();
+}
+
+const char *simOverview() {
+    static const std::string overview = [] {
+        std::string fields;
+        for (std::size_t i = 0; i < scenarioFieldCount; ++i)
+            fields += std::string(i == 0 ? "" : ", ") + scenarioFields[i].name;
+        const std::string column(20, ' ');
+        return "korvane-sim stands in for the game's script host: it loads the plugin, runs\n"
+               "its script against a world that a scenario describes, frame by frame, and\n"
+               "writes down every call the plugin makes.\n"
+               "\n" +
+               wrapped("  run SCENARIO      ",
+                       "drive the plugin through the scenario and print the trace of its calls: "
+                       "--dir DIR for the folder of its key file, --summary or --summary-only "
+                       "for the drive told in one line per frame that shows something new, "
+                       "--plot FILE.svg for a picture of at most " +
+                           std::to_string(plotFrameLimit) +
+                           " frames. A scenario line is the word frame and fields (" + fields +
+                           ").") +
+               wrapped(column, "korvane-sim help run: its options, the scenario's fields, the "
+                               "trace's and the summary's words") +
+               wrapped("  keys FILE...      ", "read key files with the plugin's own reader and "
+                                               "print the bindings; --explain for what each "
+                                               "line did.") +
+               wrapped(column, "korvane-sim help keys: the bindings and --explain") +
+               wrapped("  help [run | keys] ", "this overview, or the part about one command");
+    }();
+    return overview.c_str();
 }
 
 const char simKeysHelp[] =
@@ -197,5 +238,6 @@ const char simExitHelp[] =
     "a key file that is missing, a folder or unreadable, a plugin that does not\n"
     "load, an output that could not be written, such as a full disk; for\n"
     "--explain also a key file that does not pass), with the system's reason; 2\n"
-    "a bad command line (--plot naming the scenario, the plugin or the key file)\n"
-    "or a malformed scenario, with its line.\n";
+    "a bad command line (--plot naming the scenario, the plugin or the key file,\n"
+    "or a scenario longer than a picture holds) or a malformed scenario, with\n"
+    "its line, or one without a frame line.\n";

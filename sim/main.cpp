@@ -35,7 +35,7 @@ int printHelp(const std::vector<const char *> &sections) {
 
 // help, help run, help keys.
 int helpCommand(const std::vector<std::string> &args) {
-    if (args.empty()) return printHelp({simUsage, simRunHelp(), simKeysHelp, simExitHelp});
+    if (args.empty()) return printHelp({simUsage, simOverview(), simExitHelp});
     if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp()});
     if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
     return usageError("help knows run and keys, not " + quoted(args[0]));

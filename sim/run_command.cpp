@@ -7,6 +7,7 @@
 #include "sim/scenario.h"
 #include "sim/sim_host.h"
 #include "sim/summary_output.h"
+#include "sim/trace_printer.h"
 #include "sim/trace_summary.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
@@ -21,22 +22,51 @@ namespace {
 
 constexpr char program[] = "korvane-sim";
 
+// The summary as the run's sink: each frame's lines are written on as soon
+// as they are finished.
+struct SummarySink : TraceSink {
+    TraceSummary summary;
+    SummaryOutput output;
+    void take(const TraceEvent &event) override {
+        summarizeTraceEvent(summary, event);
+        writeSummaryLines(output, takeSummaryLines(summary));
+    }
+};
+
+struct PlotSink : TraceSink {
+    DrivePlot plot;
+    void take(const TraceEvent &event) override { plotTraceEvent(plot, event); }
+};
+
+// One run: what it was asked and where its events go.
+struct Run {
+    explicit Run(const RunOptions &asked) : options(asked) {}
+    const RunOptions &options;
+    TracePrinter trace;
+    SummarySink summary;
+    PlotSink plot;
+    bool printing = false;
+    bool summarizing = false;
+    bool plotting = false;
+};
+
 // Every message is escaped: a byte of a scenario or of a name never reaches
 // the terminal raw, and a NUL byte never cuts the message short. What the
 // plugin traced so far goes out before it.
-int fail(const std::string &message) {
-    simFlushTrace();
+int fail(Run &run, const std::string &message) {
+    flushTrace(run.trace);
     return reportUnusable(program, escapedText(message));
 }
 
-int failFile(const std::string &action, const std::string &path, const std::string &reason) {
-    simFlushTrace();
+int failFile(Run &run, const std::string &action, const std::string &path,
+             const std::string &reason) {
+    flushTrace(run.trace);
     return reportUnusableFile(program, action, escapedText(path), reason);
 }
 
 // A command line that the run will not carry out.
-int refuse(const std::string &message) {
-    simFlushTrace();
+int refuse(Run &run, const std::string &message) {
+    flushTrace(run.trace);
     return reportBadCommandLine(program, escapedText(message));
 }
 
@@ -61,25 +91,6 @@ bool readWholeFile(const std::string &path, std::string &text, std::string &acti
     reason = systemReason(errno);
     return false;
 }
-
-// The views for people, fed from the trace as it is written.
-TraceSummary summary;
-SummaryOutput summaryOutput;
-DrivePlot plot;
-bool summarizing = false;
-bool plotting = false;
-
-void watchTrace(const std::string &line) {
-    if (summarizing) {
-        summarizeTraceLine(summary, line);
-        writeSummaryLines(summaryOutput, takeSummaryLines(summary));
-    }
-    if (plotting) plotTraceLine(plot, line);
-}
-
-// A picture of more frames than this would be too wide to read, and too big
-// to hold.
-constexpr std::uint64_t plotFrameLimit = 100000;
 
 std::uint64_t frameCount(const Scenario &scenario) {
     std::uint64_t count = 0;
@@ -120,30 +131,49 @@ void noteKeyFile(const std::string &directory) {
 }
 
 // The errno of a failed write to standard output so far, or 0.
-int standardOutputError() {
-    if (simTraceWriteError() != 0) return simTraceWriteError();
-    if (summaryOutput.writeError != 0 && !summaryOutput.spooled) return summaryOutput.writeError;
+int standardOutputError(const Run &run) {
+    if (run.trace.writeError != 0) return run.trace.writeError;
+    const SummaryOutput &summary = run.summary.output;
+    if (summary.writeError != 0 && !summary.spooled) return summary.writeError;
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
     return 0;
 }
 
+// What a line asks of the process before its first frame: another current
+// folder (relative to `base`, the --dir folder), the script started afresh on
+// a new fiber with the plugin's module state left as it is. False, with the
+// reason, when it cannot be done.
+bool changeProcess(const FrameLine &line, const std::filesystem::path &base, std::string &error) {
+    if (line.folder &&
+        !changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string(), error))
+        return false;
+    if (!line.restart) return true;
+    deleteScriptFiber();
+    if (createScriptFiber(simRegisteredScript())) return true;
+    error = "cannot make a new fiber to start the script again";
+    return false;
+}
+
 // Each frame resumes the script once, up to its next scriptWait. After the
 // last frame the script stays suspended; it is never resumed again. A drive
-// whose output can no longer be written stops there.
-bool drive(const Scenario &scenario) {
+// whose output can no longer be written stops there, and one whose line asks
+// what cannot be done stops with `error`.
+bool drive(const Run &run, const Scenario &scenario, std::string &error) {
+    std::error_code noError;
+    const std::filesystem::path base = std::filesystem::current_path(noError);
     std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
     for (const FrameLine &line : scenario.lines) {
+        if (!changeProcess(line, base, error)) return false;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
             if (line.tick)
                 tick = *line.tick;
             else if (frame > 0)
                 tick += frameTickStep;
             simBeginFrame(line.world, tick, ++frame);
-            if (plotting) plotBeginFrame(plot, line.world.speed);
             resumeScriptFiber();
-            if (simTraceWriteError() != 0 || summaryOutput.writeError != 0) return false;
+            if (run.trace.writeError != 0 || run.summary.output.writeError != 0) return false;
         }
     }
     return true;
@@ -152,35 +182,56 @@ bool drive(const Scenario &scenario) {
 // The outputs, once the drive is over: the rest of the trace, the summary
 // after it, and last the picture, which replaces its file only when all
 // before it was written.
-int finishOutputs(const RunOptions &options, const std::filesystem::path &plotPath) {
-    simFlushTrace();
+int finishOutputs(Run &run, const std::filesystem::path &plotPath) {
+    const RunOptions &options = run.options;
+    flushTrace(run.trace);
     const char *outputName = options.summary == Summary::Instead ? "summary" : "trace";
-    if (summarizing) writeSummaryLines(summaryOutput, finishTraceSummary(summary));
-    if (const int error = standardOutputError())
-        return fail("cannot write the " + std::string(outputName) +
-                    " to standard output: " + systemReason(error));
+    SummaryOutput &summary = run.summary.output;
+    if (run.summarizing) writeSummaryLines(summary, finishTraceSummary(run.summary.summary));
+    if (const int error = standardOutputError(run))
+        return fail(run, "cannot write the " + std::string(outputName) +
+                             " to standard output: " + systemReason(error));
     std::string reason;
-    if (summarizing && !finishSummaryOutput(summaryOutput, reason))
-        return fail("cannot write the summary to standard error: " + reason);
-    if (plotting &&
-        !replaceFileSafely(plotPath, drivePlotSvg(plot, baseName(options.scenarioPath)), reason))
-        return failFile("write plot", options.plotPath, reason);
+    if (run.summarizing && !finishSummaryOutput(summary, reason))
+        return fail(run, "cannot write the summary to standard error: " + reason);
+    if (run.plotting &&
+        !replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, baseName(options.scenarioPath)),
+                           reason))
+        return failFile(run, "write plot", options.plotPath, reason);
     return exitDone;
+}
+
+// The run's sinks, in the order they take each event: the trace, the
+// summary, the picture.
+std::vector<TraceSink *> sinksOf(Run &run) {
+    std::vector<TraceSink *> sinks;
+    if (run.printing) sinks.push_back(&run.trace);
+    if (run.summarizing) sinks.push_back(&run.summary);
+    if (run.plotting) sinks.push_back(&run.plot);
+    return sinks;
 }
 
 } // namespace
 
 int runScenario(const RunOptions &options) {
+    Run run(options);
     std::string text, action, reason;
     if (!readWholeFile(options.scenarioPath, text, action, reason))
-        return failFile(action + " scenario", options.scenarioPath, reason);
+        return failFile(run, action + " scenario", options.scenarioPath, reason);
     Scenario scenario;
     std::string error;
     if (!parseScenario(text, scenario, error))
         return reportMalformedFile(program, escapedText(options.scenarioPath), escapedText(error));
+    // Not a line at fault but the whole file: the message follows the name.
+    if (scenario.lines.empty())
+        return reportMalformedFile(program, escapedText(options.scenarioPath),
+                                   " no frame line: a scenario has one line a frame, the word "
+                                   "frame and its fields, such as: frame in_vehicle=1 vehicle=7 "
+                                   "speed=0");
     if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
-        return refuse("--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
-                      options.scenarioPath + "' has " + std::to_string(frameCount(scenario)));
+        return refuse(run, "--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
+                               options.scenarioPath + "' has " +
+                               std::to_string(frameCount(scenario)));
 
     // Named before the change of directory, so that a relative name means
     // what it meant on the command line.
@@ -198,22 +249,29 @@ int runScenario(const RunOptions &options) {
              {"the plugin", fs::u8path(plugin)},
              {"the key file", fs::absolute(fs::u8path(options.directory), noError) / keyFileName}},
             refused);
-        if (refused) return refuse(problem);
-        if (!problem.empty()) return failFile("write plot", options.plotPath, problem);
+        if (refused) return refuse(run, problem);
+        if (!problem.empty()) return failFile(run, "write plot", options.plotPath, problem);
     }
-    if (!changeDirectory(options.directory, error)) return fail(error);
+    if (!changeDirectory(options.directory, error)) return fail(run, error);
     noteKeyFile(options.directory);
 
-    summarizing = options.summary != Summary::None;
-    plotting = !options.plotPath.empty();
-    if (summarizing) openSummaryOutput(summaryOutput, options.summary == Summary::AfterTrace);
-    if (summarizing || plotting) simSetTraceTap(watchTrace);
-    simPrintTrace(options.summary != Summary::Instead);
+    run.printing = options.summary != Summary::Instead;
+    run.summarizing = options.summary != Summary::None;
+    run.plotting = !options.plotPath.empty();
+    if (run.summarizing)
+        openSummaryOutput(run.summary.output, options.summary == Summary::AfterTrace);
+    simSetSinks(sinksOf(run));
+    // The sinks live in `run`: the host lets go of them however the run ends.
+    const struct Detach {
+        ~Detach() { simSetSinks({}); }
+    } detach;
     LoadedPlugin loaded;
-    if (!loadPlugin(plugin, loaded, error)) return fail(error);
-    if (simRegisteredScript() == nullptr) return fail("the plugin registered no script");
-    if (!createScriptFiber(simRegisteredScript())) return fail("cannot make the script's fiber");
+    if (!loadPlugin(plugin, loaded, error)) return fail(run, error);
+    if (simRegisteredScript() == nullptr) return fail(run, "the plugin registered no script");
+    if (!createScriptFiber(simRegisteredScript()))
+        return fail(run, "cannot make the script's fiber");
     simSetYield(yieldScriptFiber);
-    drive(scenario);
-    return finishOutputs(options, plotPath);
+    error.clear();
+    if (!drive(run, scenario, error) && !error.empty()) return fail(run, error);
+    return finishOutputs(run, plotPath);
 }

@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include "sim/scenario_fields.h"
+#include "tools/key_file/virtual_keys.h"
 #include "transmission/game_codes.h"
 
 #include <algorithm>
@@ -94,65 +95,107 @@ bool parseSpeed(const std::string &text, float &value) {
     return true;
 }
 
-bool parseList(const std::string &text, bool allowHex, std::vector<std::int32_t> &values) {
-    values.clear();
-    if (text.empty()) return true;
-    std::size_t start = 0;
-    for (;;) {
+// The list's items, split at its commas.
+std::vector<std::string> listItems(const std::string &text) {
+    std::vector<std::string> items;
+    for (std::size_t start = 0;;) {
         const std::size_t comma = text.find(',', start);
-        std::int32_t value = 0;
-        if (!parseInt32(text.substr(start, comma - start), allowHex, value)) return false;
-        values.push_back(value);
-        if (comma == std::string::npos) return true;
+        items.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return items;
         start = comma + 1;
     }
 }
 
+bool parseList(const std::string &text, bool allowHex, std::vector<std::int32_t> &values) {
+    values.clear();
+    if (text.empty()) return true;
+    for (const std::string &item : listItems(text)) {
+        std::int32_t value = 0;
+        if (!parseInt32(item, allowHex, value)) return false;
+        values.push_back(value);
+    }
+    return true;
+}
+
+// A key's name where its code must be ("keys=Shift"): the code, from the key
+// names korvane-keys reads, and the list written with codes.
+bool keyNameProblem(const std::string &text, ValueProblem &problem) {
+    std::string mended;
+    const std::vector<std::string> items = listItems(text);
+    for (const std::string &item : items) {
+        std::int32_t code = 0;
+        std::int32_t number = 0;
+        if (!parseInt32(item, true, number)) {
+            if (keyCodeFromText(item, code) != KeyText::Key) return false;
+            if (problem.what.empty()) {
+                problem.what = "key name '" + item + "' where a code must be";
+                problem.note = item + " is " + std::to_string(code);
+            }
+            number = code;
+        }
+        mended += (mended.empty() ? "" : ",") + std::to_string(number);
+    }
+    problem.example = mended;
+    return !problem.what.empty();
+}
+
 // A list of key codes; a code that no key has is refused, since the plugin
 // could never see it pressed and the scenario would not do what it says.
-bool parseKeyList(const std::string &text, std::vector<std::int32_t> &keys, std::string &problem) {
-    if (!parseList(text, true, keys)) return false;
+bool parseKeyList(const std::string &text, std::vector<std::int32_t> &keys, ValueProblem &problem) {
+    if (!parseList(text, true, keys)) {
+        keyNameProblem(text, problem);
+        return false;
+    }
     for (const std::int32_t key : keys) {
         if (isKeyCode(key)) continue;
-        problem = "key code " + std::to_string(key) + " is not a key's";
+        problem.what = "key code " + std::to_string(key) + " is not a key's";
         return false;
     }
     return true;
 }
 
-bool applyCharacter(const std::string &value, FrameLine &line, std::string &) {
+bool applyCharacter(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseInt32(value, false, line.world.character);
 }
-bool applyVehicle(const std::string &value, FrameLine &line, std::string &) {
+bool applyVehicle(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseInt32(value, false, line.world.vehicle);
 }
-bool applyInVehicle(const std::string &value, FrameLine &line, std::string &) {
+bool applyInVehicle(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseInt32(value, false, line.world.inVehicle);
 }
-bool applySpeed(const std::string &value, FrameLine &line, std::string &) {
+bool applySpeed(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseSpeed(value, line.world.speed);
 }
-bool applyStopped(const std::string &value, FrameLine &line, std::string &) {
+bool applyStopped(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseInt32(value, false, line.world.stopped);
 }
-bool applyKeys(const std::string &value, FrameLine &line, std::string &problem) {
+bool applyKeys(const std::string &value, FrameLine &line, ValueProblem &problem) {
     return parseKeyList(value, line.world.heldKeys, problem);
 }
-bool applyTapped(const std::string &value, FrameLine &line, std::string &problem) {
+bool applyTapped(const std::string &value, FrameLine &line, ValueProblem &problem) {
     return parseKeyList(value, line.world.tappedKeys, problem);
 }
-bool applyPad(const std::string &value, FrameLine &line, std::string &) {
+bool applyPad(const std::string &value, FrameLine &line, ValueProblem &) {
     return parseList(value, false, line.world.padControls);
 }
-bool applyTick(const std::string &value, FrameLine &line, std::string &) {
+bool applyTick(const std::string &value, FrameLine &line, ValueProblem &) {
     std::uint32_t tick = 0;
     if (!parseUint32(value, tick)) return false;
     line.tick = tick;
     return true;
 }
-bool applyRepeat(const std::string &value, FrameLine &line, std::string &problem) {
+bool applyFolder(const std::string &value, FrameLine &line, ValueProblem &) {
+    if (value.empty()) return false;
+    line.folder = value;
+    return true;
+}
+bool applyRestart(const std::string &value, FrameLine &line, ValueProblem &) {
+    line.restart = value == "1";
+    return line.restart;
+}
+bool applyRepeat(const std::string &value, FrameLine &line, ValueProblem &problem) {
     if (!parseUint32(value, line.repeat)) return false;
-    if (line.repeat == 0) problem = "repeat must be at least 1";
+    if (line.repeat == 0) problem.what = "repeat must be at least 1";
     return line.repeat > 0;
 }
 
@@ -196,10 +239,28 @@ std::string firstExample(const ScenarioField &field) {
 }
 
 std::string badValue(const ScenarioField &field, const std::string &value,
-                     const std::string &problem) {
-    return (problem.empty() ? "bad value '" + value + "' for field '" + field.name + "'"
-                            : problem + " in '" + field.name + "=" + value + "'") +
-           ": " + field.name + " takes " + field.form + ", for example " + firstExample(field);
+                     const ValueProblem &problem) {
+    const std::string example = problem.example.empty()
+                                    ? firstExample(field)
+                                    : std::string(field.name) + "=" + problem.example;
+    return (problem.what.empty() ? "bad value '" + value + "' for field '" + field.name + "'"
+                                 : problem.what + " in '" + field.name + "=" + value + "'" +
+                                       (problem.note.empty() ? "" : " (" + problem.note + ")")) +
+           ": " + field.name + " takes " + field.form + ", for example " + example;
+}
+
+// A list written with a space after a comma or in place of one, such as
+// "keys=16 50" or "keys=16, 50": the words as one list, or "".
+std::string listSplitAtSpace(const std::vector<std::string> &words, std::size_t at) {
+    const std::string &word = words[at];
+    const std::size_t equals = word.find('=');
+    const ScenarioField *field =
+        equals == std::string::npos ? nullptr : findScenarioField(word.substr(0, equals));
+    if (field == nullptr || !field->list || at + 1 >= words.size()) return "";
+    const std::string &next = words[at + 1];
+    if (next.find('=') != std::string::npos || findScenarioField(next) != nullptr) return "";
+    const bool comma = word.back() == ',' || word.back() == '=' || next.front() == ',';
+    return word + (comma ? "" : ",") + next;
 }
 
 // Applies one name=value word to the line; returns an error text, or "".
@@ -216,7 +277,7 @@ std::string applyWord(const std::string &word, std::vector<bool> &given, FrameLi
     const auto index = static_cast<std::size_t>(field - scenarioFields);
     if (given[index]) return "field '" + name + "' is given twice on this line: give it once";
     given[index] = true;
-    std::string problem;
+    ValueProblem problem;
     return field->apply(value, line, problem) ? "" : badValue(*field, value, problem);
 }
 
@@ -224,39 +285,49 @@ std::string applyWord(const std::string &word, std::vector<bool> &given, FrameLi
 
 const ScenarioField scenarioFields[] = {
     {"character", "N", "the player's character handle that playerCharacter answers", integerForm,
-     "1", "character=3", applyCharacter},
+     "1", "character=3", false, applyCharacter},
     {"vehicle", "N", "the vehicle handle that vehicleCharacterIsUsing answers; 0 is none",
-     integerForm, "0", "vehicle=7", applyVehicle},
+     integerForm, "0", "vehicle=7", false, applyVehicle},
     {"in_vehicle", "N", "what isCharacterInAnyVehicle answers: 0 on foot, nonzero in a vehicle",
-     integerForm, "0", "in_vehicle=1", applyInVehicle},
+     integerForm, "0", "in_vehicle=1", false, applyInVehicle},
     {"speed", "X",
      "the vehicle's speed that entitySpeed answers, in m/s; nan for a reading that is not a "
      "number",
      "a decimal number (sign, fraction, exponent) or nan", "0",
-     "speed=11  speed=-2.5  speed=4e1  speed=nan", applySpeed},
+     "speed=11  speed=-2.5  speed=4e1  speed=nan", false, applySpeed},
     {"stopped", "N", "what isVehicleStopped answers: nonzero when the vehicle stands still",
-     integerForm, "0", "stopped=1", applyStopped},
+     integerForm, "0", "stopped=1", false, applyStopped},
     {"keys", "K,K,...",
      "the keys held down throughout the frame, as Windows virtual-key codes (16 Shift, 87 W, "
      "39 the Right arrow, 49 to 52 the keys 1 to 4); GetAsyncKeyState answers 0x8000 for them. "
      "keys= with nothing releases all",
-     keyListForm, "none", "keys=16,50", applyKeys},
+     keyListForm, "none", "keys=16,50", true, applyKeys},
     {"tapped", "K,...",
      "keys pressed and released again since the last poll, in this frame only: "
      "GetAsyncKeyState answers 0x0001 (not down now), which the plugin does not take as a "
      "press. Unlike keys, tapped never holds a key down",
-     keyListForm, "none", "tapped=39", applyTapped},
+     keyListForm, "none", "tapped=39", true, applyTapped},
     {"pad", "C,...",
      "the pad controls of input group 2 that isControlJustPressed reports, in this frame only; "
      "190 is the gearbox switch, 208 accelerate",
-     "decimal control numbers separated by commas", "none", "pad=190", applyPad},
+     "decimal control numbers separated by commas", "none", "pad=190", true, applyPad},
     {"tick", "MS",
      "what GetTickCount answers in every frame of the line, in ms; later lines go on from it",
      "a whole number from 0 to 4294967295",
      "100000 in the first frame, then 16 more each frame, wrapping past 4294967295",
-     "tick=4294962000", applyTick},
+     "tick=4294962000", false, applyTick},
     {"repeat", "N", "the line stands for N frames in a row; not kept into later lines",
-     "a whole number, at least 1", "1", "repeat=3", applyRepeat},
+     "a whole number, at least 1", "1", "repeat=3", false, applyRepeat},
+    {"folder", "PATH",
+     "the process's current folder from the line's first frame on, relative to --dir, so that "
+     "the plugin's key file is PATH/Korvaneconfig.ini from then on; on the first line, it "
+     "changes between the plugin's load and its first pass",
+     "a folder's path, without spaces or #", "--dir itself", "folder=later  folder=.", false,
+     applyFolder},
+    {"restart", "1",
+     "before the line's first frame, the host drops the plugin's script and starts it again on "
+     "a new fiber, as a host that restarts its scripts does; in that line only",
+     "1", "not started again", "restart=1", false, applyRestart},
 };
 const std::size_t scenarioFieldCount = std::size(scenarioFields);
 
@@ -285,9 +356,17 @@ bool parseScenario(const std::string &text, Scenario &scenario, std::string &err
         line.world = persistent;
         line.world.tappedKeys.clear();
         line.world.padControls.clear();
+        std::vector<std::string> fields;
+        while (words >> word) fields.push_back(word);
         std::vector<bool> given(scenarioFieldCount);
-        while (words >> word) {
-            const std::string problem = applyWord(word, given, line);
+        for (std::size_t at = 0; at < fields.size(); ++at) {
+            const std::string joined = listSplitAtSpace(fields, at);
+            if (!joined.empty()) {
+                error = where + "'" + fields[at] + " " + fields[at + 1] +
+                        "': the codes of a list are separated by commas, with no space: " + joined;
+                return false;
+            }
+            const std::string problem = applyWord(fields[at], given, line);
             if (!problem.empty()) {
                 error = where + problem;
                 return false;

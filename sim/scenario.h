@@ -1,6 +1,6 @@
 // A drive scenario: one frame a line, each line the word "frame" and
 // name=value fields. Fields persist into later frames until set again, except
-// pad and tapped, which hold for their own frame only.
+// pad, tapped and restart, which hold for their own line only.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,11 @@ struct FrameLine {
     WorldState world;
     std::optional<std::uint32_t> tick; // unset: the previous frame's plus 16
     std::uint32_t repeat = 1;
+    // Before the line's first frame, what the process does besides answering:
+    // change its current folder (relative to --dir), where the plugin opens its
+    // key file from then on; start the plugin's script again on a new fiber.
+    std::optional<std::string> folder;
+    bool restart = false;
 };
 
 struct Scenario {

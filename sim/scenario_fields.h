@@ -8,6 +8,13 @@
 #include <cstddef>
 #include <string>
 
+// Why a value was refused, where there is more to say than the field's form.
+struct ValueProblem {
+    std::string what;    // such as "key code 300 is not a key's"
+    std::string note;    // said after the value: "Shift is 16"
+    std::string example; // the value mended, shown in place of the field's own example
+};
+
 struct ScenarioField {
     const char *name;
     const char *placeholder; // in the help's "name=PLACEHOLDER"
@@ -15,10 +22,11 @@ struct ScenarioField {
     const char *form;        // the values it takes, quoted by a bad value's error
     const char *fallback;    // its value where no line set it
     const char *example;     // one or more name=value, separated by two spaces
+    bool list;               // codes separated by commas
     // Sets the field on the line from its value text. False when the value is
     // not of the field's form; `problem` then says why when there is more to
     // say than the form.
-    bool (*apply)(const std::string &value, FrameLine &line, std::string &problem);
+    bool (*apply)(const std::string &value, FrameLine &line, ValueProblem &problem);
 };
 
 extern const ScenarioField scenarioFields[];

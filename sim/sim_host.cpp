@@ -3,12 +3,7 @@
 #include "sim/game_operations.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cinttypes>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,6 +14,7 @@ constexpr std::uint64_t resultSlotGarbage = 0xA5A5A5A500000000;
 
 struct Simulation {
     WorldState world;
+    std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
     SimScript script = nullptr;
     void *module = nullptr;
@@ -27,79 +23,41 @@ struct Simulation {
     std::uint64_t hash = 0;
     std::vector<std::uint64_t> arguments;
     std::uint64_t resultSlot[3] = {};
-    std::string trace;
-    void (*traceTap)(const std::string &line) = nullptr;
-    bool printTrace = true;
-    int writeError = 0; // errno of the first failed write of the trace
+    std::vector<TraceSink *> sinks;
 };
 
+// The one simulated world: the plugin's primitives carry no context.
 Simulation sim;
 
-void emit(const std::string &line) {
-    if (sim.traceTap != nullptr) sim.traceTap(line);
-    if (!sim.printTrace) return;
-    sim.trace += line;
-    sim.trace += '\n';
-    if (sim.trace.size() > (1u << 16)) simFlushTrace();
+TraceEvent event(TraceEventKind kind) {
+    TraceEvent made;
+    made.kind = kind;
+    made.frame = sim.frame;
+    return made;
 }
 
-std::string hex64(std::uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016" PRIx64, value);
-    return text;
-}
-
-std::string integerText(std::int32_t value) { return std::to_string(value); }
-
-// C's %g of the single-precision value, spelt the same on every platform.
-std::string floatText(float value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-std::int32_t lowInteger(std::uint64_t slot) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(slot));
-}
-
-float lowFloat(std::uint64_t slot) {
-    const auto bits = static_cast<std::uint32_t>(slot);
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-std::string argumentText(ArgumentKind kind, std::uint64_t slot) {
-    if (kind == ArgumentKind::Text) {
-        const char *text = reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot));
-        return text == nullptr ? std::string("null") : "\"" + std::string(text) + "\"";
-    }
-    if ((slot >> 32) != 0) return hex64(slot);
-    return kind == ArgumentKind::Float ? floatText(lowFloat(slot)) : integerText(lowInteger(slot));
+void deliver(const TraceEvent &event) {
+    for (TraceSink *sink : sim.sinks) sink->take(event);
 }
 
 bool contains(const std::vector<std::int32_t> &values, std::int32_t value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-std::int32_t integerAnswer(Answer answer) {
+std::int32_t integerAnswer(GameOperation operation) {
     const std::vector<std::uint64_t> &args = sim.arguments;
-    switch (answer) {
-    case Answer::Character: return sim.world.character;
-    case Answer::InVehicle: return sim.world.inVehicle;
-    case Answer::Vehicle: return sim.world.vehicle;
-    case Answer::Stopped: return sim.world.stopped;
-    case Answer::ControlJustPressed:
+    switch (operation) {
+    case GameOperation::PlayerCharacter: return sim.world.character;
+    case GameOperation::IsCharacterInAnyVehicle: return sim.world.inVehicle;
+    case GameOperation::VehicleCharacterIsUsing: return sim.world.vehicle;
+    case GameOperation::IsVehicleStopped: return sim.world.stopped;
+    case GameOperation::IsControlJustPressed:
         return args.size() == 2 && args[0] == 2 &&
-                       contains(sim.world.padControls, lowInteger(args[1]))
+                       contains(sim.world.padControls, slotInteger(args[1]))
                    ? 1
                    : 0;
-    case Answer::Speed:
-    case Answer::None: break;
+    default: return 0;
     }
-    return 0;
 }
 
 } // namespace
@@ -107,12 +65,14 @@ std::int32_t integerAnswer(Answer answer) {
 void simBeginFrame(const WorldState &world, std::uint32_t tick, std::uint64_t number) {
     sim.world = world;
     sim.tick = tick;
-    emit("frame " + std::to_string(number));
+    sim.frame = number;
+    TraceEvent frame = event(TraceEventKind::Frame);
+    frame.world = &sim.world;
+    deliver(frame);
 }
 
 void simSetYield(void (*yield)()) { sim.yield = yield; }
-void simSetTraceTap(void (*tap)(const std::string &line)) { sim.traceTap = tap; }
-void simPrintTrace(bool print) { sim.printTrace = print; }
+void simSetSinks(std::vector<TraceSink *> sinks) { sim.sinks = std::move(sinks); }
 SimScript simRegisteredScript() { return sim.script; }
 void *simRegisteredModule() { return sim.module; }
 
@@ -124,11 +84,13 @@ void simDropScript() {
 void simScriptRegister(void *module, SimScript script) {
     sim.module = module;
     sim.script = script;
-    emit("scriptRegister");
+    deliver(event(TraceEventKind::ScriptRegister));
 }
 
 void simScriptWait(std::uint32_t milliseconds) {
-    emit("scriptWait " + std::to_string(milliseconds));
+    TraceEvent wait = event(TraceEventKind::ScriptWait);
+    wait.value = milliseconds;
+    deliver(wait);
     if (sim.yield != nullptr) sim.yield();
 }
 
@@ -141,64 +103,35 @@ void simNativeInit(std::uint64_t hash) {
 void simNativePush64(std::uint64_t value) { sim.arguments.push_back(value); }
 
 std::uint64_t *simNativeCall() {
-    const GameOperationInfo *operation = sim.callOpen ? findGameOperation(sim.hash) : nullptr;
-    std::uint32_t result = 0;
-    std::string line;
-    if (operation == nullptr) {
-        line = "native " + hex64(sim.hash);
-        for (std::uint64_t slot : sim.arguments) line += " " + hex64(slot);
-        line += " -> ?";
-    } else {
-        line = operation->name;
-        for (std::size_t i = 0; i < sim.arguments.size(); ++i) {
-            const ArgumentKind kind =
-                i < operation->argumentCount ? operation->arguments[i] : ArgumentKind::Integer;
-            line += " " + (i < operation->argumentCount ? argumentText(kind, sim.arguments[i])
-                                                        : hex64(sim.arguments[i]));
-        }
-        if (operation->result == ResultKind::Float) {
-            std::memcpy(&result, &sim.world.speed, sizeof result);
-            line += " -> " + floatText(sim.world.speed);
-        } else if (operation->result == ResultKind::Integer) {
-            const std::int32_t answer = integerAnswer(operation->answer);
-            result = static_cast<std::uint32_t>(answer);
-            line += " -> " + integerText(answer);
-        }
-    }
-    emit(line);
+    TraceEvent call = event(TraceEventKind::GameCall);
+    call.operation = sim.callOpen ? findGameOperation(sim.hash) : nullptr;
+    call.hash = sim.hash;
+    call.arguments = sim.arguments.data();
+    call.argumentCount = sim.arguments.size();
+    if (call.operation != nullptr && call.operation->result == ResultKind::Float)
+        call.answer = static_cast<std::uint32_t>(floatSlot(sim.world.speed));
+    else if (call.operation != nullptr && call.operation->result == ResultKind::Integer)
+        call.answer = static_cast<std::uint32_t>(integerAnswer(call.operation->id));
+    deliver(call);
     sim.callOpen = false;
-    sim.resultSlot[0] = resultSlotGarbage | result;
+    sim.resultSlot[0] = resultSlotGarbage | call.answer;
     return sim.resultSlot;
 }
 
 std::int16_t simGetAsyncKeyState(int virtualKey) {
-    std::uint16_t state = 0;
+    TraceEvent poll = event(TraceEventKind::KeyPoll);
+    poll.key = virtualKey;
     if (contains(sim.world.heldKeys, virtualKey))
-        state = 0x8000;
+        poll.keyState = 0x8000;
     else if (contains(sim.world.tappedKeys, virtualKey))
-        state = 0x0001;
-    char text[48];
-    std::snprintf(text, sizeof text, "GetAsyncKeyState %d -> 0x%04x", virtualKey, state);
-    emit(text);
-    return static_cast<std::int16_t>(state);
+        poll.keyState = 0x0001;
+    deliver(poll);
+    return static_cast<std::int16_t>(poll.keyState);
 }
 
 std::uint32_t simGetTickCount() {
-    emit("GetTickCount -> " + std::to_string(sim.tick));
+    TraceEvent read = event(TraceEventKind::TickRead);
+    read.value = sim.tick;
+    deliver(read);
     return sim.tick;
 }
-
-void simFlushTrace() {
-    // Once a write has failed the trace is cut anyway: the rest is dropped.
-    if (sim.writeError == 0) {
-        errno = 0;
-        if (std::fwrite(sim.trace.data(), 1, sim.trace.size(), stdout) != sim.trace.size() ||
-            std::fflush(stdout) != 0)
-            sim.writeError = errno != 0 ? errno : EIO;
-    }
-    sim.trace.clear();
-}
-
-int simTraceWriteError() { return sim.writeError; }
-
-void simDiscardTrace() { sim.trace.clear(); }

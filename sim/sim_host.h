@@ -1,19 +1,21 @@
 // The simulated host: answers the plugin's seven primitives from the current
-// frame of a scenario and writes down, one trace line each, what it was asked.
-// A fake world, not a second plugin: it holds no gearbox rules of its own.
+// frame of a scenario and hands each call, as an event, to its sinks (the
+// trace printer, the summary, the picture). A fake world, not a second plugin:
+// it holds no gearbox rules of its own.
 #pragma once
 
 #include "sim/scenario.h"
+#include "sim/trace_event.h"
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 using SimScript = void (*)();
 
 // The frame the world answers from; tick is GetTickCount's value throughout.
 void simBeginFrame(const WorldState &world, std::uint32_t tick, std::uint64_t number);
 
-// What scriptWait does once it has traced the call: hand control back to the
+// What scriptWait does once its sinks have the call: hand control back to the
 // simulator's driver loop.
 void simSetYield(void (*yield)());
 
@@ -32,18 +34,6 @@ std::uint64_t *simNativeCall();
 std::int16_t simGetAsyncKeyState(int virtualKey);
 std::uint32_t simGetTickCount();
 
-// Shows every trace line, without its line feed, to `tap` as well; null: none.
-void simSetTraceTap(void (*tap)(const std::string &line));
-
-// Whether the trace goes to standard output (it does unless told otherwise);
-// the tap sees every line either way.
-void simPrintTrace(bool print);
-
-// Writes what is buffered of the trace to standard output.
-void simFlushTrace();
-// The errno of the first write of the trace that failed, or 0: after it,
-// nothing more of the trace is written.
-int simTraceWriteError();
-// Throws away what is buffered of the trace, for a program that judges the
-// trace through its tap instead of printing it.
-void simDiscardTrace();
+// The sinks that take every event from now on, in this order; none: the
+// calls go unrecorded.
+void simSetSinks(std::vector<TraceSink *> sinks);

@@ -1,12 +1,13 @@
 #include "sim/trace_summary.h"
 
-#include "sim/trace_line.h"
+#include "sim/subtitle_text.h"
+#include "sim/trace_printer.h"
 
 #include <algorithm>
 
 namespace {
 
-void addOnce(std::vector<std::string> &list, const std::string &value) {
+void addOnce(std::vector<std::int32_t> &list, std::int32_t value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
 }
 
@@ -24,9 +25,9 @@ std::string joinedActions(const std::vector<std::string> &actions) {
     return text;
 }
 
-std::string joined(const std::vector<std::string> &list) {
+std::string joined(const std::vector<std::int32_t> &list) {
     std::string text;
-    for (const std::string &item : list) text += (text.empty() ? "" : " ") + item;
+    for (const std::int32_t item : list) text += (text.empty() ? "" : " ") + std::to_string(item);
     return text;
 }
 
@@ -34,7 +35,7 @@ std::string context(const TraceFrame &frame) {
     std::vector<std::string> parts;
     if (frame.afterWait) parts.push_back("the pass goes on after the wait");
     if (frame.onFoot) parts.push_back("on foot");
-    if (!frame.speed.empty()) parts.push_back(frame.speed + " m/s");
+    if (frame.speed) parts.push_back(speedText(*frame.speed) + " m/s");
     if (!frame.keysDown.empty()) parts.push_back("keys " + joined(frame.keysDown) + " down");
     if (!frame.padPressed.empty()) parts.push_back("pad " + joined(frame.padPressed));
     std::string text;
@@ -42,13 +43,12 @@ std::string context(const TraceFrame &frame) {
     return text.empty() ? text : "   [" + text + "]";
 }
 
-// Engine-off, waits and unknown calls are events however often they come.
-bool hasEvent(const TraceFrame &frame) {
-    for (const std::string &action : frame.actions)
-        if (action.rfind("engine", 0) == 0 || action.rfind("waits", 0) == 0 ||
-            action.rfind("calls", 0) == 0)
-            return true;
-    return false;
+// An engine switched off or on, a wait and an unknown call are events,
+// never folded however often they come.
+void addAction(TraceFrame &frame, std::string action, bool isEvent = false) {
+    frame.actions.push_back(std::move(action));
+    frame.hasEvent = frame.hasEvent || isEvent;
+    frame.endsInWait = false;
 }
 
 void flushFold(TraceSummary &summary) {
@@ -71,7 +71,7 @@ void endFrame(TraceSummary &summary) {
     const TraceFrame &frame = summary.frame;
     const std::string actions = joinedActions(frame.actions);
     const bool nothing = actions.empty();
-    const bool same = !nothing && actions == summary.lastActions && !hasEvent(frame);
+    const bool same = !nothing && actions == summary.lastActions && !frame.hasEvent;
     summary.lastActions = actions;
     if (nothing || same) {
         if (summary.foldFirst != 0 && summary.foldSame != same) flushFold(summary);
@@ -90,42 +90,55 @@ void endFrame(TraceSummary &summary) {
 
 } // namespace
 
-void summarizeTraceLine(TraceSummary &summary, const std::string &line) {
-    const std::vector<std::string> word = traceWords(line);
-    if (word.empty()) return;
-    const std::string &what = word[0];
-    if (what == "frame" && word.size() == 2) {
-        const bool waited = summary.inFrame && !summary.frame.actions.empty() &&
-                            summary.frame.actions.back().rfind("waits", 0) == 0;
+void summarizeTraceEvent(TraceSummary &summary, const TraceEvent &event) {
+    if (event.kind == TraceEventKind::Frame) {
+        const bool waited = summary.inFrame && summary.frame.endsInWait;
         endFrame(summary);
         summary.inFrame = true;
         summary.frame = TraceFrame{};
-        summary.frame.number = std::stoull(word[1]);
+        summary.frame.number = event.frame;
         summary.frame.afterWait = waited;
         return;
     }
     if (!summary.inFrame) return; // scriptRegister, before the first frame
     TraceFrame &frame = summary.frame;
-    const std::string result = traceAnswer(line);
-    if (what == "addSubtitleText") {
-        frame.actions.push_back(shownSubtitle(line));
-    } else if (what == "setEntityMaxSpeed" && word.size() >= 3) {
-        frame.actions.push_back("cap " + word[2] + " m/s");
-    } else if (what == "setVehicleEngineOn" && word.size() >= 3) {
-        frame.actions.push_back(word[2] == "0" ? "engine off" : "engine on");
-    } else if (what == "scriptWait" && word.size() >= 2 && word[1] != "0") {
-        frame.actions.push_back("waits " + word[1] + " ms");
-    } else if (what == "native" && word.size() >= 2) {
-        frame.actions.push_back("calls unknown game operation " + word[1]);
-    } else if (what == "entitySpeed") {
-        frame.speed = result;
-    } else if (what == "GetAsyncKeyState" && word.size() >= 2 && result == "0x8000") {
-        addOnce(frame.keysDown, word[1]);
-    } else if (what == "isControlJustPressed" && word.size() >= 3 && !result.empty() &&
-               result != "0") {
-        addOnce(frame.padPressed, word[2]);
-    } else if (what == "isCharacterInAnyVehicle" && result == "0") {
-        frame.onFoot = true;
+    if (event.kind == TraceEventKind::ScriptWait) {
+        if (event.value == 0) return;
+        addAction(frame, "waits " + std::to_string(event.value) + " ms", true);
+        frame.endsInWait = true;
+        return;
+    }
+    if (event.kind == TraceEventKind::KeyPoll) {
+        if (event.keyState == 0x8000) addOnce(frame.keysDown, event.key);
+        return;
+    }
+    if (event.kind != TraceEventKind::GameCall) return;
+    if (event.operation == nullptr) {
+        addAction(frame, "calls unknown game operation " + hexText(event.hash), true);
+        return;
+    }
+    const std::uint64_t second = argumentSlot(event, 1);
+    switch (event.operation->id) {
+    case GameOperation::AddSubtitleText:
+        addAction(frame, "\"" + shownSubtitle(slotText(argumentSlot(event, 0))) + "\"");
+        break;
+    case GameOperation::SetEntityMaxSpeed:
+        if (event.argumentCount >= 2)
+            addAction(frame, "cap " + speedText(slotFloat(second)) + " m/s");
+        break;
+    case GameOperation::SetVehicleEngineOn:
+        if (event.argumentCount >= 2)
+            addAction(frame, second == 0 ? "engine off" : "engine on", true);
+        break;
+    case GameOperation::EntitySpeed: frame.speed = slotFloat(event.answer); break;
+    case GameOperation::IsControlJustPressed:
+        if (event.argumentCount >= 2 && event.answer != 0)
+            addOnce(frame.padPressed, slotInteger(second));
+        break;
+    case GameOperation::IsCharacterInAnyVehicle:
+        if (event.answer == 0) frame.onFoot = true;
+        break;
+    default: break;
     }
 }
 

@@ -1,20 +1,25 @@
 // A compact timeline of a trace, for people: one line per frame in which the
 // plugin did something a player would notice (a subtitle, a speed cap, the
 // engine switched off, a wait), with runs of frames that show nothing new
-// folded into a count. Built from the trace's own lines, so it can never tell
-// a different story from the exact trace.
+// folded into a count. Built from the same events as the trace, so it can
+// never tell a different story from the exact trace.
 #pragma once
 
+#include "sim/trace_event.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct TraceFrame {
     std::uint64_t number = 0;
     std::vector<std::string> actions; // what the player sees, in the order done
-    std::string speed;                // as the plugin read it; empty: not read
-    std::vector<std::string> keysDown;
-    std::vector<std::string> padPressed;
+    bool hasEvent = false;            // an engine-off or on, a wait, an unknown call
+    bool endsInWait = false;          // its last action is a wait
+    std::optional<float> speed;       // as the plugin read it
+    std::vector<std::int32_t> keysDown;
+    std::vector<std::int32_t> padPressed;
     bool onFoot = false;
     bool afterWait = false; // goes on with the pass that a wait broke off
 };
@@ -30,8 +35,8 @@ struct TraceSummary {
     TraceFrame foldFrame;  // the run's first frame, to describe a run of one
 };
 
-// Takes the next line of the trace, without its line feed.
-void summarizeTraceLine(TraceSummary &summary, const std::string &line);
+// Takes the next event of the run.
+void summarizeTraceEvent(TraceSummary &summary, const TraceEvent &event);
 // The lines finished so far and not yet taken, so that a caller that writes
 // them out as they come holds no more than one frame and one folded run.
 std::string takeSummaryLines(TraceSummary &summary);

@@ -29,6 +29,11 @@ check "folder as scenario" 1 "^korvane-sim: cannot read scenario '$work': Is a d
 scenario good 'frame\n'
 check "missing directory" 1 "cannot change into directory '$work/nowhere': No such file or directory" -- \
   "$sim" run "$work/good" --dir "$work/nowhere" --plugin "$plugin"
+# A folder a line moves to that is not there: the drive stops there, naming it.
+scenario moves 'frame\nframe folder=nowhere\n'
+check "folder= not there" 1 "^korvane-sim: cannot change into directory '$work/nowhere': No such file or directory$" -- \
+  "$sim" run "$work/moves" --dir "$work" --plugin "$plugin"
+grep -qx "frame 1" "$work/out" || fail "folder= not there: the frame before it was not traced"
 check "missing plugin" 1 "cannot load plugin" -- "$sim" run "$work/good" --plugin "$work/none.so"
 check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/nowhere/p.svg': No such file or directory$" -- \
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
@@ -46,13 +51,22 @@ while IFS='|' read -r name text pattern; do
   check "scenario: $name" 2 "$pattern" -- "$sim" run "$work/bad" --plugin "$plugin"
 done <<'CASES'
 unknown field|frame\nframe speed=1 gear=2\n|bad:2: unknown field 'gear'
-misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat$
+misspelt field|frame vehicel=7\n|bad:1: unknown field 'vehicel': the nearest is 'vehicle'; the fields are character, vehicle, in_vehicle, speed, stopped, keys, tapped, pad, tick, repeat, folder, restart$
 swapped letters|frame sepde=7\n|the nearest is 'speed'
 bad integer|# comment\n\nframe vehicle=seven\n|bad:3: bad value 'seven' for field 'vehicle': vehicle takes an integer from -2147483648 to 2147483647, for example vehicle=7$
 integer out of range|frame character=2147483648\n|bad:1: bad value '2147483648' for field 'character'
 bad speed|frame speed=fast\n|bad:1: bad value 'fast' for field 'speed': speed takes a decimal number (sign, fraction, exponent) or nan, for example speed=11$
 speed with junk|frame speed=1.5x\n|bad:1: bad value '1.5x' for field 'speed'
-key name for a code|frame keys=Shift\n|bad:1: bad value 'Shift' for field 'keys': keys takes key codes from 1 to 254, decimal or 0x hex, separated by commas, for example keys=16,50$
+key name for a code|frame keys=Shift\n|bad:1: key name 'Shift' where a code must be in 'keys=Shift' (Shift is 16): keys takes key codes from 1 to 254, decimal or 0x hex, separated by commas, for example keys=16$
+key names among codes|frame keys=16,w,up\n|bad:1: key name 'w' where a code must be in 'keys=16,w,up' (w is 87): keys takes .*, for example keys=16,87,38$
+key name in tapped|frame tapped=Right\n|bad:1: key name 'Right' where a code must be in 'tapped=Right' (Right is 39): tapped takes
+no key's name|frame keys=Shfit\n|bad:1: bad value 'Shfit' for field 'keys': keys takes key codes .*, for example keys=16,50$
+space in a key list|frame keys=16 50\n|bad:1: 'keys=16 50': the codes of a list are separated by commas, with no space: keys=16,50$
+space after a comma|frame\nframe keys=16, 50 speed=3\n|bad:2: 'keys=16, 50': the codes of a list are separated by commas, with no space: keys=16,50$
+space before a comma|frame tapped=16 ,39\n|bad:1: 'tapped=16 ,39': the codes of a list are separated by commas, with no space: tapped=16,39$
+space after the sign|frame keys= 16\n|bad:1: 'keys= 16': .*: keys=16$
+space in a pad list|frame pad=190 208\n|bad:1: 'pad=190 208': .*: pad=190,208$
+a field after a list|frame keys=16 speed\n|bad:1: expected name=value, found 'speed'
 bad key list|frame keys=16,,17\n|bad:1: bad value '16,,17' for field 'keys'
 key code above 254|frame\nframe keys=16,300\n|bad:2: key code 300 is not a key's in 'keys=16,300': keys takes key codes from 1 to 254
 key code 0|frame keys=0\n|bad:1: key code 0 is not a key's
@@ -62,6 +76,8 @@ field twice|frame speed=1\nframe speed=2 keys=16 speed=3\n|bad:2: field 'speed' 
 empty key list twice|frame keys= keys=\n|bad:1: field 'keys' is given twice
 negative tick|frame tick=-1\n|bad:1: bad value '-1' for field 'tick': tick takes a whole number from 0 to 4294967295
 zero repeat|frame repeat=0\n|bad:1: repeat must be at least 1
+restart other than 1|frame restart=2\n|bad:1: bad value '2' for field 'restart': restart takes 1, for example restart=1$
+folder without a path|frame folder=\n|bad:1: bad value '' for field 'folder': folder takes a folder's path, without spaces or #, for example folder=later$
 not a frame|frame\nfrmae keys=16\n|bad:2: expected a line starting with 'frame'
 field without value sign|frame speed\n|bad:1: expected name=value, found 'speed': a field is written as, for example, speed=11$
 field without name|frame =5\n|bad:1: expected name=value, found '=5'
@@ -79,8 +95,10 @@ for case in nokeys:"Korvaneconfig.ini: No such file or directory" folder:"Korvan
   check "key file: ${case%%:*}" 0 "(${case#*:}): no key is bound: the gearbox stays in first gear" -- \
     "$sim" run "$tests/drives/no_key_file/scenario" --dir "$dir" --plugin "$plugin"
   [ "$(grep -c 'no key is bound' "$work/err")" = 1 ] || fail "key file: ${case%%:*}: not said exactly once"
-  cmp -s "$work/out" "$tests/drives/no_key_file/expected.trace" ||
-    fail "key file: ${case%%:*}: standard output is not the exact trace"
+  diff -u "$tests/drives/no_key_file/expected.trace" "$work/out" >"$work/diff" || {
+    fail "key file: ${case%%:*}: standard output is not the trace of tests/drives/no_key_file/expected.trace (a change you meant? bash scripts/update-expected.sh rewrites it):"
+    head -n 20 "$work/diff" >&2
+  }
 done
 check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --dir "$tests/drives/stalls" --plugin "$plugin"
 # (The sanitizer build's runtime warns once about the fiber's context switch;
@@ -88,10 +106,14 @@ check "key file present" 0 "" -- "$sim" run "$tests/drives/stalls/scenario" --di
 grep -v "ASan doesn't fully support makecontext/swapcontext" "$work/err" | grep -q . &&
   fail "key file present: standard error was not empty: $(cat "$work/err")"
 
-# A scenario without frames: the plugin registers, and no frame runs.
-scenario empty '# nothing\n'
-"$sim" run "$work/empty" --dir "$work" --plugin "$plugin" >"$work/out" 2>/dev/null
-[ "$(cat "$work/out")" = "scriptRegister" ] || fail "empty scenario: got '$(cat "$work/out")'"
+# A scenario without a frame line is refused before the plugin loads: an
+# empty file, comments and blank lines alone.
+for text in '' '# nothing\n' '\n  \n# a comment\n\n'; do
+  scenario empty "$text"
+  check "no frame line: '$text'" 2 "^korvane-sim: $work/empty: no frame line: a scenario has one line a frame, .*such as: frame in_vehicle=1" -- \
+    "$sim" run "$work/empty" --dir "$work" --plugin "$plugin"
+  [ -s "$work/out" ] && fail "no frame line: '$text': a trace was printed"
+done
 
 # keys: a file that cannot be opened is reported, and the others still print.
 check "keys with a missing file" 1 "cannot open key file '$work/none.ini': No such file or directory" -- \
@@ -113,17 +135,37 @@ fi
 mistake "an escape sequence as a command" "unknown command 'x\\\\x1B\[2J'" -- "$sim" "$(printf 'x\033[2J')"
 grep -q $'\033' "$work/err" && fail "an escape sequence as a command: sent to the terminal"
 
-# The help: every scenario field and every word of the summary, with --help,
-# help and help run alike.
-for words in "--help" "help" "help run" "run --help"; do
+# The help: help run and run --help, every scenario field and every word of
+# the trace and the summary; --help and help, the overview of the commands,
+# with the usage and the exit statuses, but not the part about run.
+for words in "help run" "run --help"; do
   # shellcheck disable=SC2086 # the words are split on purpose
   "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
   for field in character= vehicle= in_vehicle= speed= stopped= keys= tapped= pad= tick= repeat= \
-    speed=nan "each scriptWait uses up one frame line" "rest of that same pass" "GetAsyncKeyState 16 -> 0x8000" \
-    "engine off x2" "cap 12 m/s" "waits 75 ms" "nothing visible" "the same again" \
+    folder= restart= speed=nan "each scriptWait uses up one frame line" "rest of that same pass" \
+    "except the speed, which the pass read before the wait" "at most 100000 frames" \
+    "separated by commas, with no space (keys=16,50)" "(Shift is 16)" "GetAsyncKeyState 16 -> 0x8000" \
+    "engine off x2" "nothing visible" "the same again" \
     "[the pass goes on after the wait]" "[on foot]" "[keys 16 50 down]" "[pad 190]" "frames 7-9"; do
     grep -qF -- "$field" "$work/help" || fail "$words: the help does not name '$field'"
   done
+  # The figures themselves are docs.figures' to hold against the gearbox's table.
+  for words_of_summary in 'cap [0-9]+ m/s' 'waits [0-9]+ ms'; do
+    grep -qE -- "$words_of_summary" "$work/help" || fail "$words: the help does not show '$words_of_summary'"
+  done
+  grep -q "^usage:\|^Exit status" "$work/help" && fail "$words: more than the part about run"
+done
+"$sim" help run >"$work/run_help"
+for words in "--help" "help"; do
+  # shellcheck disable=SC2086 # the words are split on purpose
+  "$sim" $words >"$work/help" 2>"$work/err" || fail "$words: exit status $?"
+  for part in "usage: korvane-sim run SCENARIO" "  run SCENARIO " "  keys FILE... " "korvane-sim help run" \
+    "korvane-sim help keys" "at most 100000" "Exit status: 0 done"; do
+    grep -qF -- "$part" "$work/help" || fail "$words: the overview does not name '$part'"
+  done
+  grep -qF "in_vehicle=N" "$work/help" && fail "$words: the overview holds the part about run"
+  [ "$(wc -l <"$work/help")" -lt "$(($(wc -l <"$work/run_help") / 2))" ] ||
+    fail "$words: the overview is not short beside help run"
 done
 "$sim" help keys >"$work/help" && grep -q -- "--explain" "$work/help" ||
   fail "help keys: no --explain"

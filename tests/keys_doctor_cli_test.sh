@@ -54,7 +54,12 @@ for doctor in "$sim keys --explain" "$sim keys" "$keys"; do
   check "$doctor: a strange name" 1 "cannot open key file '$work/x\\\\x1B\[2J\\\\xFF/$(printf '\xd0\x98\xd0\xb3\xd1\x80\xd0\xb0').ini'" -- $doctor "$strange"
   grep -q $'\033' "$work/out" "$work/err" && fail "$doctor: a strange name: an escape byte reached the terminal"
 done
-mistake "korvane-keys without a file" "no key file given" -- "$keys"
+mistake "korvane-keys without a file" "no key file given, and none in the current folder or beside korvane-keys" -- "$keys"
+# With none given in a terminal, the key file of the current folder, named.
+mkdir "$work/game" && cp "$sample" "$work/game/Korvaneconfig.ini"
+(cd "$work/game" && "$keys") >"$work/out" 2>"$work/err" || fail "korvane-keys without a file, one in the current folder: exit status $?"
+[ "$(head -n 1 "$work/out")" = "Found ./Korvaneconfig.ini." ] && grep -q '^OK' "$work/out" ||
+  fail "korvane-keys without a file: the one in the current folder is not named and explained"
 mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
 mistake "korvane-keys bind with an option" "unknown option '--now'" -- "$keys" bind --now
 mistake "korvane-keys help with more words" "help takes nothing after it" -- "$keys" help set
@@ -66,7 +71,7 @@ for words in "help" "--help" "-h" "set --help" "bind -h" "--all -h $sample"; do
   (cd "$work" && "$keys" $words) >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "korvane-keys $words: exit status $status, or an error"
-  grep -q "^usage: korvane-keys \[--all\] FILE\.\.\." "$work/out" && grep -q "korvane-keys bind \[FILE\]" "$work/out" ||
+  grep -q "^usage: korvane-keys \[--all\] FILE\.\.\." "$work/out" && grep -q "korvane-keys bind \[--force\] \[FILE\]" "$work/out" ||
     fail "korvane-keys $words: no help"
   grep -q "^line 1" "$work/out" && fail "korvane-keys $words: explained a file"
   [ "$(awk 'length > 79' "$work/out" | wc -l)" -eq 0 ] || fail "korvane-keys $words: a help line wider than 79 columns"
@@ -86,7 +91,9 @@ check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig
 # Piped, the report fits 80 columns, whatever the file.
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
-[ "$(awk 'length > 80' "$work/out" | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
+# A command to copy stands whole on a line of its own, however long.
+[ "$(grep -v '^korvane-keys ' "$work/out" | awk 'length > 80' | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
+grep -q "^korvane-keys bind $work/Korvaneconfig.ini\$" "$work/out" || fail "a file of long lines: the bind command is not whole on its line"
 mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.

@@ -132,18 +132,36 @@ cp "$sample" "$work/copy"
 while IFS='|' read -r name assignments pattern; do
   read -ra words <<<"$assignments"
   check "set refuses $name" 2 "$pattern" -- "$keys" set "$work/Korvaneconfig.ini" "${words[@]}"
-  grep -q "nothing was written to .*give --force" "$work/err" || fail "set refuses $name: no word of --force"
+  # What happened on one line, the cure on the next.
+  grep -A1 "nothing was written to " "$work/err" | grep -q "^To save it anyway, give --force after set\.$" ||
+    fail "set refuses $name: no word of --force"
   untouched "set refuses $name" "$work/Korvaneconfig.ini" "$work/copy"
 done <<'EOF'
-W for the clutch|Clutch=w|will not set Clutch to 87 ("W"): it is the accelerate key
-the Right arrow for a gear|ThirdGear=Right|will not set ThirdGear to 39 (Right arrow): it switches the gearbox off and on
-one key for two gears, both asked|FirstGear=q SecondGear=q|will not set FirstGear to 81 ("Q"): it is SecondGear's key too: second gear could never be selected
-a gear's key for the clutch|Clutch=2|will not set Clutch to 50 ("2"): it is SecondGear's key too: holding the clutch alone would select second gear
-the clutch's key for a gear|FourthGear=Shift|will not set FourthGear to 16 (Shift): it is Clutch's key too: holding the clutch alone would select fourth gear
-a mouse button for a gear|FirstGear=0x01|will not set FirstGear to 1 (Left mouse button): it is the left mouse button, not a key; for the 1 key on the top row, give FirstGear=1
+W for the clutch|Clutch=w|will not set Clutch to 87 ("W"): it is the game's accelerate key
+the Right arrow for a gear|ThirdGear=Right|will not set ThirdGear to 39 (Right arrow): it is the plugin's switch, which turns the gearbox off and on
+one key for two gears, both asked|FirstGear=q SecondGear=q|will not set FirstGear to 81 ("Q"): it is SecondGear's key too: second gear can never be selected
+a gear's key for the clutch|Clutch=2|will not set Clutch to 50 ("2"): it is SecondGear's key too: holding the clutch alone selects second gear, so third gear and fourth gear can never be selected
+the clutch's key for a gear|FourthGear=Shift|will not set FourthGear to 16 (Shift): it is Clutch's key too: holding the clutch alone selects fourth gear
+a mouse button for a gear|FirstGear=0x01|will not set FirstGear to 1 (Left mouse button): it is the left mouse button, not a key.$
 Ctrl+Break for the clutch|Clutch=cancel|will not set Clutch to 3 (Ctrl+Break): it is Ctrl+Break, not a key
 one bad among good ones|Clutch=Ctrl FirstGear=w|will not set FirstGear to 87
 EOF
+# The cure stands on the line after the refusal.
+check "set refuses a mouse button, the cure" 2 "^For the 1 key on the top row, give FirstGear=1\.$" -- \
+  "$keys" set "$work/Korvaneconfig.ini" FirstGear=0x01
+# A new file of a name the plugin never reads is not made, unless --force.
+check "set makes no Korvaneconfig.ini.txt" 2 "^Name it Korvaneconfig.ini, or give --force to make it anyway\.$" -- \
+  "$keys" set "$work/Korvaneconfig.ini.txt" Clutch=Ctrl
+[ ! -e "$work/Korvaneconfig.ini.txt" ] || fail "set made Korvaneconfig.ini.txt"
+[ ! -s "$work/out" ] || fail "set on Korvaneconfig.ini.txt: said more than the refusal"
+printf 'ctrl\n' | "$keys" bind "$work/Korvaneconfig.ini.txt" >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "will not make .*Korvaneconfig.ini.txt: the plugin reads only Korvaneconfig.ini" "$work/err" ||
+  fail "bind made Korvaneconfig.ini.txt, or did not say why not"
+[ ! -e "$work/Korvaneconfig.ini.txt" ] || fail "bind made Korvaneconfig.ini.txt"
+check "set --force makes Korvaneconfig.ini.txt" 0 "" -- "$keys" set --force "$work/Korvaneconfig.ini.txt" Clutch=Ctrl
+[ "$(bindings "$work/Korvaneconfig.ini.txt" | sed -n 3p)" = "Clutch=17" ] || fail "set --force did not make Korvaneconfig.ini.txt"
+grep -q "^korvane-keys \(set\|bind\)" "$work/out" && fail "set --force: advice that names Korvaneconfig.ini.txt"
+rm "$work/Korvaneconfig.ini.txt"
 # Allowed: a swap of two keys, the unused shift keys on W, and a change that
 # leaves a problem the file had already.
 printf 'Clutch=87\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n' >"$work/w.ini"
@@ -166,8 +184,8 @@ bindings "$work/Korvaneconfig.ini" >"$work/before"
 printf 'ctrl\nw\nright\n2\n1\n\nnumpad4\n' | "$keys" bind "$work/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] || fail "bind: exit status $?"
 expect_bindings "bind" "$work/Korvaneconfig.ini" Clutch=17 FirstGear=50 SecondGear=49 FourthGear=100
-grep -q '"W", code 87, cannot be used: it is the accelerate key' "$work/out" || fail "bind took W"
-grep -q 'Right arrow, code 39, cannot be used: it switches the gearbox off and on' "$work/out" || fail "bind took the Right arrow"
+grep -q '"W", code 87, cannot be used: it is the game'\''s accelerate key' "$work/out" || fail "bind took W"
+grep -q 'Right arrow, code 39, cannot be used: it is the plugin'\''s switch' "$work/out" || fail "bind took the Right arrow"
 grep -q "Type the key's name for the clutch (now Shift, code 16; Enter keeps it): " "$work/out" || fail "bind does not ask for the clutch by its current key"
 grep -q 'kept "3", code 51' "$work/out" || fail "bind did not keep the third gear on Enter"
 # A key already chosen for another, and a kept key that another now has, are asked again.
@@ -226,5 +244,18 @@ if [ -w /dev/full ]; then
     bash -c '"$@" >/dev/full' - "$keys" set "$work/full.ini" Clutch=Ctrl
   rm -f "$work/full.ini"*
 fi
+
+# The doctor's one block of advice, run by a shell as printed: one set line,
+# which exits 0 and leaves the two gears on one key to the one bind line, for
+# a folder whose name needs quotes.
+mkdir -p "$work/My Games (it's)"
+printf 'Clutch=Shift\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=3\n' >"$work/My Games (it's)/Korvaneconfig.ini"
+"$keys" "$work/My Games (it's)/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
+[ "$(grep -c '^korvane-keys set ' "$work/out")" -eq 1 ] && [ "$(grep -c '^korvane-keys bind ' "$work/out")" -eq 1 ] &&
+  [ "$(grep -c 'korvane-keys' "$work/out")" -eq 2 ] || fail "the doctor's advice is not one set and one bind"
+advice=$(grep '^korvane-keys set ' "$work/out")
+bindings "$work/My Games (it's)/Korvaneconfig.ini" >"$work/before"
+PATH=$(dirname "$keys"):$PATH sh -c "$advice" >"$work/out" 2>"$work/err" || fail "the printed set command failed: $advice"
+expect_bindings "the printed set command" "$work/My Games (it's)/Korvaneconfig.ini" Clutch=16 FirstGear=49 SecondGear=50 ThirdGear=3 FourthGear=3
 
 finish "korvane-keys set and bind"

@@ -46,6 +46,9 @@ inline constexpr KeyDefinition keyNames[] = {
 };
 inline constexpr std::size_t keyNameCount = std::size(keyNames);
 
+// The keys the gearbox reads: the clutch and the gears, not the two shifts.
+constexpr bool usedByGearbox(const KeyDefinition &key) { return key.role != KeyRole::UnusedShift; }
+
 constexpr std::size_t keyNameLength(const char *name) {
     std::size_t length = 0;
     while (name[length] != '\0') ++length;

@@ -15,7 +15,8 @@ inline constexpr char disabledNotice[] = "Korvane ~r~Disabled~w~!";
 
 // Polls the Right arrow and tells whether it switches the transmission now.
 // It fires on the first poll that finds the key down, once per press however
-// long the key is held.
+// long the key is held, except for a press in the last switchKeyWindow ms
+// before the clock wraps, which fires just after the wrap or never.
 bool keyboardSwitchFires(GameHost &host, KeyboardSwitch &record);
 
 // The switch step of a pass: if the pad control or the Right arrow fires,

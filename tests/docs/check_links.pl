@@ -1,6 +1,7 @@
 #!/usr/bin/perl
-# Follows every relative link of README.md and docs/*.md: the file it names
-# must be there, and an #anchor must be one that a heading of the target gives.
+# Follows every relative link of README.md and the pages under docs/: the
+# file it names must be there, and an #anchor must be one that a heading of
+# the target gives.
 # Links in code (fenced blocks, `spans`) and links with a scheme (https:) are
 # not followed.
 #
@@ -16,6 +17,7 @@ use warnings;
 use utf8;
 use open qw(:std :encoding(UTF-8));
 use File::Basename qw(dirname);
+use File::Find qw(find);
 
 @ARGV == 1 or do { print STDERR "usage: check_links.pl SOURCE_DIR\n"; exit 2 };
 my $source = $ARGV[0];
@@ -66,9 +68,12 @@ sub anchors {
     return $anchors_of{$path} = \%anchors;
 }
 
-opendir my $docs, "$source/docs" or die "check_links.pl: cannot read $source/docs: $!\n";
-my @files = ('README.md', map {"docs/$_"} sort grep {/\.md$/} readdir $docs);
-closedir $docs;
+# README.md and every page under docs/, in its subfolders too.
+-d "$source/docs" or die "check_links.pl: cannot read $source/docs\n";
+my @pages;
+find({ no_chdir => 1, wanted => sub { push @pages, $File::Find::name if /\.md$/ && -f } },
+     "$source/docs");
+my @files = ('README.md', sort map { substr $_, length("$source/") } @pages);
 
 my ($links, $broken) = (0, 0);
 for my $file (@files) {

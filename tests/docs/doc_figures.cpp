@@ -11,7 +11,7 @@
 // table's figures.
 //
 // The texts are files of the source folder, the help as the built simulator
-// prints it (`korvane-sim --help`, which --update cannot rewrite: its source
+// prints it (`korvane-sim help run`, which --update cannot rewrite: its source
 // must change), and of CHANGELOG.md only the Unreleased section: a released
 // section is history, never checked nor rewritten. A CHANGELOG phrase need
 // not be found, since a release empties the Unreleased section.
@@ -31,6 +31,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct DocFigurePhrase {
     const char *phrase;
 };
 
-constexpr char simHelp[] = "korvane-sim --help";
+constexpr char simHelp[] = "korvane-sim help run";
 constexpr char changelog[] = "CHANGELOG.md";
 
 constexpr DocFigurePhrase docFigurePhrases[] = {
@@ -59,7 +60,7 @@ constexpr DocFigurePhrase docFigurePhrases[] = {
     {"docs/simulator.md", "`setEntityMaxSpeed 7 {cap1}` answers nothing"},
     {"docs/simulator.md", "`scriptWait {wait}`, where the frame ends"},
     {"docs/simulator.md", "such as the {cap4} m/s of fourth gear"},
-    {"docs/maintaining.md", "The caps, floors and the {wait} ms wait"},
+    {"docs/maintaining/edit-test-loop.md", "The caps, floors and the {wait} ms wait"},
     {simHelp, "a gear selection waits {wait} ms"},
     {simHelp, "setEntityMaxSpeed 7 {cap1} an operation that answers nothing"},
     {simHelp, "scriptWait {wait} a wait, in ms"},
@@ -90,19 +91,30 @@ std::string wholeOrDecimal(double value) {
     return text;
 }
 
+// A placeholder's figure without its unit suffix ("cap2_kmh" is "cap2"), the
+// unit's name and its factor from metres per second.
+struct PlaceholderParts {
+    std::string base;
+    const char *unit;
+    double perMetrePerSecond;
+};
+
+PlaceholderParts partsOf(const std::string &name) {
+    for (const auto &[suffix, unit, factor] :
+         {std::tuple<const char *, const char *, double>{"_kmh", "km/h", 3.6},
+          std::tuple<const char *, const char *, double>{"_mph", "mph", 3600.0 / 1609.344}}) {
+        const std::size_t length = std::strlen(suffix);
+        if (name.size() > length && name.compare(name.size() - length, length, suffix) == 0)
+            return {name.substr(0, name.size() - length), unit, factor};
+    }
+    return {name, name == "wait" ? "ms" : "m/s", 1.0};
+}
+
 // The table's figure for a placeholder name, or nothing for an unknown name.
 std::optional<std::string> figure(const std::string &name) {
-    std::string base = name;
-    double perMetrePerSecond = 1.0;
-    for (const auto &[suffix, factor] :
-         {std::pair<const char *, double>{"_kmh", 3.6},
-          std::pair<const char *, double>{"_mph", 3600.0 / 1609.344}}) {
-        const std::size_t length = std::strlen(suffix);
-        if (base.size() > length && base.compare(base.size() - length, length, suffix) == 0) {
-            base.erase(base.size() - length);
-            perMetrePerSecond = factor;
-        }
-    }
+    const PlaceholderParts parts = partsOf(name);
+    const std::string &base = parts.base;
+    const double perMetrePerSecond = parts.perMetrePerSecond;
     const auto speed = [&](double metresPerSecond) {
         return perMetrePerSecond == 1.0
                    ? wholeOrDecimal(metresPerSecond)
@@ -170,11 +182,12 @@ std::optional<std::string> readFile(const std::string &path) {
     return text.str();
 }
 
-// What the program prints for --help, or nothing when it cannot be run or fails.
+// What the program prints for help run (the part about run, which holds the
+// figures), or nothing when it cannot be run or fails.
 std::optional<std::string> helpOf(const std::string &program) {
     std::string command = "'";
     for (const char c : program) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    command += "' --help";
+    command += "' help run";
     std::FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return std::nullopt;
     std::string output;
@@ -209,13 +222,42 @@ std::pair<std::size_t, std::size_t> unreleasedSection(const std::string &text) {
     return {heading, next == std::string::npos ? text.size() : next};
 }
 
-void reportStale(const DocText &text, int line, const std::string &got, const std::string &wanted,
-                 const FoundFigure &found, const char *phrase) {
-    std::cerr << text.name << ":" << line << ": " << got << " where the gearbox's table has "
-              << wanted << " ({" << found.name << "} in '" << phrase << "'): "
-              << (text.writable ? "bash scripts/update-expected.sh writes the table's figures in"
-                                : "write the table's figure into the help's source in sim/")
-              << "\n";
+// One place where a text shows a figure of the table that is stale, in each
+// unit the phrase gives it in: "12 m/s, 43 km/h" against "13 m/s, 47 km/h".
+struct StalePlace {
+    std::string base; // the figure without its unit: "cap1"
+    int line;         // of its first stale unit
+    std::string got, wanted;
+};
+
+void addStale(std::vector<StalePlace> &places, const FoundFigure &found, int line,
+              const std::string &got, const std::string &wanted) {
+    const PlaceholderParts parts = partsOf(found.name);
+    const std::string unit = std::string(" ") + parts.unit;
+    for (StalePlace &place : places)
+        if (place.base == parts.base) {
+            place.got += ", " + got + unit;
+            place.wanted += ", " + wanted + unit;
+            return;
+        }
+    places.push_back({parts.base, line, got + unit, wanted + unit});
+}
+
+// The stale figures of one text: one line for each place, then what to do.
+struct StaleCount {
+    int writable = 0;
+    int help = 0;
+};
+StaleCount staleCount;
+
+// In the order of the text's lines.
+void reportStale(const DocText &text, std::vector<StalePlace> &places) {
+    std::stable_sort(places.begin(), places.end(),
+                     [](const StalePlace &a, const StalePlace &b) { return a.line < b.line; });
+    for (const StalePlace &place : places)
+        std::cerr << text.name << ":" << place.line << ": " << place.got
+                  << " where the gearbox's table has " << place.wanted << "\n";
+    (text.writable ? staleCount.writable : staleCount.help) += static_cast<int>(places.size());
 }
 
 // Holds the phrases of one text against the table, and with `update` writes
@@ -223,6 +265,7 @@ void reportStale(const DocText &text, int line, const std::string &got, const st
 int holdText(DocText &text, bool update) {
     int problems = 0;
     std::string &part = text.part;
+    std::vector<StalePlace> stalePlaces;
     for (const DocFigurePhrase &row : docFigurePhrases) {
         if (text.name != row.file) continue;
         int found = 0;
@@ -232,6 +275,16 @@ int holdText(DocText &text, bool update) {
             if (!end) continue;
             ++found;
             std::size_t matchEnd = *end;
+            std::vector<StalePlace> stale;
+            for (const FoundFigure &shown : figures) {
+                const std::optional<std::string> wanted = figure(shown.name);
+                const std::string got = part.substr(shown.offset, shown.length);
+                if (wanted && got != *wanted && !(update && text.writable))
+                    addStale(stale, shown, text.firstLine + lineOf(part, shown.offset) - 1, got,
+                             *wanted);
+            }
+            stalePlaces.insert(stalePlaces.end(), stale.begin(), stale.end());
+            problems += static_cast<int>(stale.size());
             // From the last figure back, so that a rewrite keeps the
             // earlier offsets valid.
             for (auto it = figures.rbegin(); it != figures.rend(); ++it) {
@@ -243,14 +296,9 @@ int holdText(DocText &text, bool update) {
                     continue;
                 }
                 const std::string got = part.substr(it->offset, it->length);
-                if (got == *wanted) continue;
-                if (update && text.writable) {
+                if (got != *wanted && update && text.writable) {
                     part.replace(it->offset, it->length, *wanted);
                     matchEnd = matchEnd + wanted->size() - it->length;
-                } else {
-                    reportStale(text, text.firstLine + lineOf(part, it->offset) - 1, got, *wanted,
-                                *it, row.phrase);
-                    ++problems;
                 }
             }
             at = matchEnd - 1;
@@ -262,6 +310,7 @@ int holdText(DocText &text, bool update) {
             ++problems;
         }
     }
+    reportStale(text, stalePlaces);
     return problems;
 }
 
@@ -297,7 +346,7 @@ int holdFile(const std::string &source, const std::string &file, bool update) {
 int holdHelp(const std::string &program) {
     const std::optional<std::string> help = helpOf(program);
     if (!help) {
-        std::cerr << "cannot run '" << program << " --help', or it failed: give the built "
+        std::cerr << "cannot run '" << program << " help run', or it failed: give the built "
                   << "korvane-sim\n";
         return 1;
     }
@@ -338,6 +387,12 @@ int main(int argc, char **argv) {
 
     int problems = holdHelp(sim);
     for (const std::string &file : files) problems += holdFile(source, file, update);
+    if (staleCount.writable > 0)
+        std::cerr << staleCount.writable << (staleCount.writable == 1 ? " place" : " places")
+                  << " above: bash scripts/update-expected.sh writes the table's figures in\n";
+    if (staleCount.help > 0)
+        std::cerr << "the help's figures above: write the table's figures into the help's source "
+                     "in sim/\n";
     if (problems > 0) return 1;
     std::cout << "docs: " << std::size(docFigurePhrases) << " phrases in " << files.size()
               << " files and the help agree with the gearbox's table\n";

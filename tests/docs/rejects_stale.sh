@@ -14,9 +14,10 @@ docs=$work/docs
 sim=$work/korvane-sim
 updated=$work/updated
 
-mkdir -p "$updated/dist" "$updated/docs"
+mkdir -p "$updated/dist" "$updated/docs/maintaining"
 cp "$source/README.md" "$source/CHANGELOG.md" "$updated/"
 cp "$source"/docs/*.md "$updated/docs/"
+cp "$source"/docs/maintaining/*.md "$updated/docs/maintaining/"
 cp "$source/dist/README.txt" "$source/dist/Korvaneconfig.ini" "$updated/dist/"
 "$figures" --update "$updated" "$real_sim" >/dev/null 2>"$work/update-err" ||
   { cat "$work/update-err" >&2; echo "FAIL --update could not bring copies of the docs up to date" >&2; exit 1; }
@@ -50,7 +51,7 @@ while IFS='|' read -r file substitution; do
   fresh
   edit "$file" "$substitution"
   line=$(grep -n -m1 -w 777 "$docs/$file" | cut -d: -f1)
-  check "stale $file ($substitution)" 1 "$file:$line: 777 where the gearbox's table has" -- "$figures" "$docs" "$sim"
+  check "stale $file ($substitution)" 1 "$file:$line: 777 [a-z/]* where the gearbox's table has" -- "$figures" "$docs" "$sim"
   check "--update of $file" 0 "" -- "$figures" --update "$docs" "$sim"
   cmp -s "$docs/$file" "$updated/$file" || fail "--update did not give $file its figures back"
 done <<'CASES'
@@ -60,7 +61,7 @@ docs/key-file.md|s/capped at \d+ m\/s/capped at 777 m\/s/
 docs/simulator.md|s/cap (\d+) m\/s, waits \d+ ms/cap $1 m\/s, waits 777 ms/
 docs/simulator.md|s/`setEntityMaxSpeed 7(\s+)\d+` answers/`setEntityMaxSpeed 7${1}777` answers/
 docs/simulator.md|s/stall floor is(\s+)\d+ m\/s/stall floor is${1}777 m\/s/
-docs/maintaining.md|s/and the \d+ ms wait/and the 777 ms wait/
+docs/maintaining/edit-test-loop.md|s/and the \d+ ms wait/and the 777 ms wait/
 dist/README.txt|s/third(\s+)\d+ m\/s/third${1}777 m\/s/
 dist/README.txt|s/\d+ mph(\s+)never/777 mph${1}never/
 dist/Korvaneconfig.ini|s/at (\d+) m\/s \(\d+ km\/h/at $1 m\/s (777 km\/h/
@@ -80,9 +81,9 @@ check "rewrapped" 0 "" -- "$figures" "$docs" "$sim"
 while IFS='|' read -r substitution; do
   fresh
   stale_help "$substitution"
-  line=$("$sim" --help | grep -n -m1 -w 777 | cut -d: -f1)
+  line=$("$sim" help run | grep -n -m1 -w 777 | cut -d: -f1)
   [ -n "$line" ] || fail "the help edit '$substitution' changed nothing"
-  check "stale help ($substitution)" 1 "korvane-sim --help:$line: 777 where the gearbox's table has" -- "$figures" "$docs" "$sim"
+  check "stale help ($substitution)" 1 "korvane-sim help run:$line: 777 [a-z/]* where the gearbox's table has" -- "$figures" "$docs" "$sim"
   check "--update with a stale help ($substitution)" 1 "the help's source" -- "$figures" --update "$docs" "$sim"
   unchanged README.md "--update with a stale help"
 done <<'CASES'
@@ -107,7 +108,7 @@ check "a released section's old figures" 0 "" -- "$figures" "$docs" "$sim"
 check "--update beside a released section" 0 "" -- "$figures" --update "$docs" "$sim"
 cmp -s "$docs/CHANGELOG.md" "$work/with_release" || fail "--update rewrote a released changelog section"
 edit CHANGELOG.md 's/^- Speed caps by gear \((\d+), (\d+) and \d+ m\/s/- Speed caps by gear ($1, $2 and 777 m\/s/m'
-check "a stale Unreleased figure above a released section" 1 "CHANGELOG.md:$(grep -n -m1 -w 777 "$docs/CHANGELOG.md" | cut -d: -f1): 777 where" -- "$figures" "$docs" "$sim"
+check "a stale Unreleased figure above a released section" 1 "CHANGELOG.md:$(grep -n -m1 -w 777 "$docs/CHANGELOG.md" | cut -d: -f1): 777 [a-z/]* where" -- "$figures" "$docs" "$sim"
 check "--update of the Unreleased figure" 0 "" -- "$figures" --update "$docs" "$sim"
 cmp -s "$docs/CHANGELOG.md" "$work/with_release" || fail "--update did not give only the Unreleased figure back"
 
@@ -124,12 +125,12 @@ edit docs/simulator.md "s/second's stall floor is/second's floor is/"
 check "reworded" 1 "docs/simulator.md: no 'second's stall floor is" -- "$figures" "$docs" "$sim"
 fresh
 stale_help 's/a gear selection waits/a selection waits/'
-check "reworded help" 1 "korvane-sim --help: no 'a gear selection waits" -- "$figures" "$docs" "$sim"
+check "reworded help" 1 "korvane-sim help run: no 'a gear selection waits" -- "$figures" "$docs" "$sim"
 
 check "no arguments" 2 "too few arguments" -- "$figures"
 check "no simulator" 2 "too few arguments: the source folder and the built korvane-sim" -- "$figures" "$docs"
 check "unknown option" 2 "unknown option '--fix'" -- "$figures" --fix "$docs" "$sim"
 check "missing folder" 1 "cannot read $work/none/README.md" -- "$figures" "$work/none" "$sim"
-check "a simulator that does not run" 1 "cannot run '$work/nosuch --help'" -- "$figures" "$docs" "$work/nosuch"
+check "a simulator that does not run" 1 "cannot run '$work/nosuch help run'" -- "$figures" "$docs" "$work/nosuch"
 
 finish "docs' figures check"

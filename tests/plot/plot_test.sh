@@ -37,7 +37,7 @@ fi
 
 # Drawn by a real renderer: each series' colour shows in the plot area.
 if rsvg-convert "$work/drive.svg" -o "$work/drive.png"; then
-  python3 "$here/png_colours.py" "$work/drive.png" 64 96 936 448 \
+  python3 "$here/png_colours.py" "$work/drive.png" 64 96 936 474 \
     '#1f77b4:500' '#ff7f0e:300' '#8c564b:20' '#2ca02c:300' '#b7e1b0:1000' '#d0d0d0:300' '#d62728:20' '#9467bd:20' ||
     fail "the rendered picture lacks a series in its plot area"
 else
@@ -68,6 +68,15 @@ for bad in overlap off offleft; do
   python3 "$here/text_boxes.py" "$work/$bad.svg" >/dev/null 2>&1 && fail "text_boxes.py passed $bad.svg"
 done
 python3 "$here/text_boxes.py" "$work/apart.svg" >/dev/null || fail "text_boxes.py failed two texts apart"
+# Its group checks must catch two labels that touch and a label on a line,
+# and pass labels with a gap, clear of the line.
+svg '<g id="w" font-size="9"><text x="10" y="90">75 ms</text><text x="39" y="90">75 ms</text></g>' >"$work/touch.svg"
+svg '<path id="p" d="M0 50 H200" stroke-width="2"/><g id="w"><text x="10" y="54">75 ms</text></g>' >"$work/online.svg"
+svg '<path id="p" d="M0 50 H200" stroke-width="2"/><g id="w" font-size="9"><text x="10" y="90">75 ms</text><text x="40" y="90">75 ms</text></g>' >"$work/clear.svg"
+python3 "$here/text_boxes.py" "$work/touch.svg" >/dev/null || fail "text_boxes.py failed two texts that only touch"
+python3 "$here/text_boxes.py" "$work/touch.svg" --apart w:2 >/dev/null 2>&1 && fail "text_boxes.py --apart passed two labels that touch"
+python3 "$here/text_boxes.py" "$work/online.svg" --clear w:p >/dev/null 2>&1 && fail "text_boxes.py --clear passed a label on a line"
+python3 "$here/text_boxes.py" "$work/clear.svg" --apart w:2 --clear w:p >/dev/null || fail "text_boxes.py failed labels apart and clear of the line"
 
 # Crowded drives, written here: shifts through the gears with a stall each
 # cycle, the switch off and on in neighbouring frames, a switch in the last
@@ -85,20 +94,25 @@ shifts 40 >"$work/many_shifts"
   echo "frame pad=190"; } >"$work/switch_flicker"
 { shifts 2; echo "frame pad=190"; } >"$work/switch_at_the_edge"
 { shifts 700; echo "frame pad=190 keys=87"; } >"$work/thousands"
+# A long crowded drive: a shift every few frames, the Right arrow now and then.
+{ for _ in $(seq 300); do shifts 1; echo "frame keys=39 repeat=2"; echo "frame keys="; done; } >"$work/long_crowded"
 { shifts 3; echo "frame speed=3e38"; echo "frame speed=-3e38 keys=16,50"; echo "frame keys=87"; } >"$work/huge_speeds"
 long=$work/a_scenario_with_a_name_far_too_long_for_the_title_of_the_picture_$(printf 'x%.0s' $(seq 80))
 shifts 1 >"$long"
-for drive in many_shifts switch_flicker switch_at_the_edge thousands huge_speeds "$(basename "$long")"; do
+# In each, no two texts overlap and none runs off the picture; the wait labels
+# keep a gap between them and stay off the speed and cap lines.
+for drive in many_shifts switch_flicker switch_at_the_edge thousands long_crowded huge_speeds "$(basename "$long")"; do
   name=${drive:0:30}
   "$sim" run "$work/$drive" --dir "$demo" --plugin "$plugin" --plot "$work/crowded.svg" >"$work/crowded.trace" ||
     { fail "$name: did not run with --plot"; continue; }
-  python3 "$here/text_boxes.py" "$work/crowded.svg" >/dev/null || fail "$name: texts overlap or run off the picture"
+  python3 "$here/text_boxes.py" "$work/crowded.svg" --apart waits:2 --clear waits:speed,cap >/dev/null ||
+    fail "$name: texts overlap, run off the picture, or wait labels touch or lie on a line"
   rsvg-convert "$work/crowded.svg" -o "$work/crowded.png" || fail "$name: rsvg-convert could not render it"
   # Every wait and every frame with an engine-off keeps its marker; the wait
   # labels drawn and those said to be left out add up to the waits.
   waits=$(grep -c '^scriptWait 75$' "$work/crowded.trace")
-  triangles=$(grep -c "fill=\"#9467bd\"/>" "$work/crowded.svg")
-  [ "$triangles" -eq $((waits + 1)) ] || fail "$name: $waits waits but $((triangles - 1)) wait markers"
+  triangles=$(sed -n '/^<g id="waits">/,/^<\/g>/p' "$work/crowded.svg" | grep -c "fill=\"#9467bd\"/>")
+  [ "$triangles" -eq "$waits" ] || fail "$name: $waits waits but $triangles wait markers"
   offs=$(awk '/^frame /{f=$2} /^setVehicleEngineOn .* 0 0$/{s[f]=1} END{print length(s)}' "$work/crowded.trace")
   crosses=$(grep -c 'stroke="#d62728" stroke-width="2.5"/>$' "$work/crowded.svg")
   [ "$crosses" -eq $((2 * offs)) ] || fail "$name: $offs frames with an engine-off but $((crosses / 2)) crosses"

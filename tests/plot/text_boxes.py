@@ -2,7 +2,11 @@
 """Measures every text of an SVG picture with the font a renderer would use,
 and fails if two texts overlap or one runs off the picture.
 
-usage: text_boxes.py PICTURE.svg
+usage: text_boxes.py PICTURE.svg [--apart GROUP:GAP]... [--clear GROUP:PATH,...]...
+
+--apart GROUP:GAP: the texts inside the group of that id also keep GAP px
+from one another, so that none touches another. --clear GROUP:PATH,...: no
+text of the group crosses the paths of those ids, their stroke counted.
 
 The font is the one fontconfig gives for the picture's font family (regular
 and bold), read straight from its file: the advance width of each character
@@ -84,19 +88,93 @@ def font_file(family, bold):
                           capture_output=True, text=True).stdout
 
 
-def texts(element, inherited):
-    """Each text element with the font attributes it inherits."""
+def texts(element, inherited, groups=()):
+    """Each text element with the font attributes it inherits and the ids of
+    the groups it is in."""
     style = dict(inherited)
     for name in ("font-family", "font-size", "font-weight", "text-anchor"):
         if element.get(name) is not None:
             style[name] = element.get(name)
+    if element.tag == SVG + "g" and element.get("id"):
+        groups = groups + (element.get("id"),)
     if element.tag == SVG + "text":
-        yield element, style
+        yield element, style, groups
     for child in element:
         if child.tag == SVG + "g" and child.get("transform"):
             if any(c.tag == SVG + "text" for c in child.iter()):
                 sys.exit("text_boxes.py: a text inside a transformed group is not measured")
-        yield from texts(child, style)
+        yield from texts(child, style, groups)
+
+
+def path_segments(d):
+    """The straight pieces of a path of absolute M, L, H and V commands."""
+    tokens = re.findall(r"[A-Za-z]|-?[\d.]+(?:e-?\d+)?", d)
+    segments, at, start, command, i = [], None, None, None, 0
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            command = tokens[i]
+            i += 1
+            if command in "Zz":
+                if at and start:
+                    segments.append((at, start))
+                at = start
+                continue
+        if command == "M":
+            at = start = (float(tokens[i]), float(tokens[i + 1]))
+            i += 2
+            command = "L"
+        elif command == "L":
+            to = (float(tokens[i]), float(tokens[i + 1]))
+            segments.append((at, to))
+            at, i = to, i + 2
+        elif command == "H":
+            to = (float(tokens[i]), at[1])
+            segments.append((at, to))
+            at, i = to, i + 1
+        elif command == "V":
+            to = (at[0], float(tokens[i]))
+            segments.append((at, to))
+            at, i = to, i + 1
+        else:
+            sys.exit(f"text_boxes.py: a path command this tool does not read: {command}")
+    return segments
+
+
+def crosses(segment, box):
+    """Whether the straight piece passes through the box (x0, y0, x1, y1)."""
+    (ax, ay), (bx, by) = segment
+    x0, y0, x1, y1 = box
+    # Liang-Barsky: clip the piece to the box; something left means it crosses.
+    low, high = 0.0, 1.0
+    for p, q in ((-(bx - ax), ax - x0), (bx - ax, x1 - ax), (-(by - ay), ay - y0), (by - ay, y1 - ay)):
+        if p == 0:
+            if q < 0:
+                return False
+            continue
+        t = q / p
+        if p < 0:
+            low = max(low, t)
+        else:
+            high = min(high, t)
+        if low > high:
+            return False
+    return True
+
+
+def options(arguments):
+    apart, clear = {}, {}
+    i = 0
+    while i < len(arguments):
+        name = arguments[i]
+        if name not in ("--apart", "--clear") or i + 1 >= len(arguments) or ":" not in arguments[i + 1]:
+            sys.exit(__doc__.strip().splitlines()[3])
+        group, value = arguments[i + 1].split(":", 1)
+        if name == "--apart":
+            apart[group] = float(value)
+        else:
+            clear[group] = value.split(",")
+        i += 2
+    return apart, clear
 
 
 def box(element, style, fonts):
@@ -121,17 +199,21 @@ def box(element, style, fonts):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
         sys.exit(__doc__.strip().splitlines()[3])
+    apart, clear = options(sys.argv[2:])
     root = ET.parse(sys.argv[1]).getroot()
     width, height = float(root.get("width")), float(root.get("height"))
     fonts = {}
     measured = []
-    for element, style in texts(root, {}):
+    groups = []
+    for element, style, within in texts(root, {}):
         key = (style.get("font-family", "sans-serif"), style.get("font-weight") == "bold")
         if key not in fonts:
             fonts[key] = Font(font_file(*key))
         measured.append(box(element, style, fonts))
+        groups.append(within)
+    paths = {p.get("id"): p for p in root.iter(SVG + "path") if p.get("id")}
     problems = []
     slack = 0.01
     for text, (x0, y0, x1, y1) in measured:
@@ -145,6 +227,30 @@ def main():
             if a[1] < b[3] - slack and b[1] < a[3] - slack:
                 problems.append(f"overlap: '{text}' at {a[0]:.1f},{a[1]:.1f} to {a[2]:.1f},{a[3]:.1f}"
                                 f" and '{other}' at {b[0]:.1f},{b[1]:.1f} to {b[2]:.1f},{b[3]:.1f}")
+    for group, gap in apart.items():
+        inside = sorted((m for m, g in zip(measured, groups) if group in g), key=lambda m: m[1][0])
+        if not inside:
+            problems.append(f"no text in the group '{group}'")
+        for i, (text, a) in enumerate(inside):
+            for other, b in inside[i + 1:]:
+                if b[0] >= a[2] + gap - slack:
+                    break
+                if a[1] < b[3] + gap - slack and b[1] < a[3] + gap - slack:
+                    problems.append(f"closer than {gap:g} px in '{group}': '{text}' at {a[0]:.1f}"
+                                    f" to {a[2]:.1f} and '{other}' at {b[0]:.1f} to {b[2]:.1f}")
+    for group, ids in clear.items():
+        for path_id in ids:
+            if path_id not in paths:
+                problems.append(f"no path '{path_id}'")
+                continue
+            margin = float(paths[path_id].get("stroke-width", "1")) / 2
+            segments = path_segments(paths[path_id].get("d", ""))
+            for (text, (x0, y0, x1, y1)), within in zip(measured, groups):
+                if group not in within:
+                    continue
+                grown = (x0 - margin, y0 - margin, x1 + margin, y1 + margin)
+                if any(crosses(segment, grown) for segment in segments):
+                    problems.append(f"on the line '{path_id}': '{text}' at {x0:.1f},{y0:.1f}")
     print(f"{sys.argv[1]}: {len(measured)} texts measured")
     for problem in problems[:40]:
         print(problem, file=sys.stderr)

@@ -21,11 +21,11 @@ published=$(cd "$release" && ls -A)
   fail "$release holds '$(tr '\n' ' ' <<<"$published")', not just $zip and SHA256SUMS"
 
 # The docs' Linux check, the one fenced sh block of "Verify a download" in
-# docs/maintaining.md; the players' README.txt must give the same command.
+# docs/maintaining/release.md; the players' README.txt must give the same command.
 verify=$(awk '/^## / { inside = ($0 == "## Verify a download") }
               inside && /^```/ { if (block) exit; block = ($0 == "```sh"); next }
-              inside && block' "$source/docs/maintaining.md")
-[ -n "$verify" ] || { echo "docs/maintaining.md: no sh block under '## Verify a download'" >&2; exit 1; }
+              inside && block' "$source/docs/maintaining/release.md")
+[ -n "$verify" ] || { echo "docs/maintaining/release.md: no sh block under '## Verify a download'" >&2; exit 1; }
 grep -qxF "  $verify" "$source/dist/README.txt" ||
   fail "dist/README.txt does not give the Linux check '$verify' on a line of its own, indented by two spaces"
 readme_check() { # NAME DIR EXPECTED_STATUS

@@ -1,7 +1,7 @@
 // Bindings the gearbox cannot use as meant, and which of them a change makes:
 // only the clutch and the gears count, a problem the file had already is not
 // made again, and a pair on one code is made anew when the code changes.
-#include "tools/keys_doctor/binding_problems.h"
+#include "tools/key_file/binding_problems.h"
 #include "usual_keys.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +36,10 @@ TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
         {"sound", usualKeys(), {}},
         {"W on the clutch",
          with(usualKeys(), clutch, 87),
-         {{Kind::GameKey, clutch, keyNameCount, 87}}},
+         {{Kind::AccelerateKey, clutch, keyNameCount, 87}}},
         {"the Right arrow on a gear",
          with(usualKeys(), fourthGear, 39),
-         {{Kind::GameKey, fourthGear, keyNameCount, 39}}},
+         {{Kind::SwitchKey, fourthGear, keyNameCount, 39}}},
         {"W on an unused shift key", with(usualKeys(), upShift, 87), {}},
         {"the left mouse button",
          with(usualKeys(), firstGear, 1),
@@ -57,10 +57,18 @@ TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
           {Kind::SharedCode, clutch, secondGear, 49},
           {Kind::SharedCode, firstGear, secondGear, 49}}},
         {"a gear on an unused shift key's code", with(usualKeys(), upShift, 49), {}},
-        {"two unbound", with(with(usualKeys(), firstGear, 0), secondGear, 0), {}},
-        {"two on a code that names no key",
+        {"two unbound, never as sharing",
+         with(with(usualKeys(), firstGear, 0), secondGear, 0),
+         {{Kind::Unbound, firstGear, keyNameCount, 0},
+          {Kind::Unbound, secondGear, keyNameCount, 0}}},
+        {"two on a code that names no key, each alone",
          with(with(usualKeys(), firstGear, 300), secondGear, 300),
-         {}},
+         {{Kind::NotAKeyCode, firstGear, keyNameCount, 300},
+          {Kind::NotAKeyCode, secondGear, keyNameCount, 300}}},
+        {"by kind, then by key",
+         with(with(usualKeys(), fourthGear, 0), clutch, 87),
+         {{Kind::Unbound, fourthGear, keyNameCount, 0},
+          {Kind::AccelerateKey, clutch, keyNameCount, 87}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(describe(bindingProblems(c.bindings)), describe(c.problems)) << c.name;
@@ -84,6 +92,7 @@ TEST(BindingProblems, OnlyThoseAChangeMakes) {
          usualKeys(),
          with(usualKeys(), fourthGear, 16),
          {{Kind::SharedCode, clutch, fourthGear, 16}}},
+        {"a key left unbound is not refused", usualKeys(), with(usualKeys(), firstGear, 0), {}},
         {"W kept on the clutch, a gear changed",
          with(usualKeys(), clutch, 87),
          with(with(usualKeys(), clutch, 87), firstGear, 65),
@@ -96,17 +105,24 @@ TEST(BindingProblems, OnlyThoseAChangeMakes) {
 TEST(BindingProblems, SaysWhyFromTheAskedKeysSide) {
     const BindingProblem clutchAndFirst{Kind::SharedCode, clutch, firstGear, 49};
     EXPECT_EQ(problemReason(clutchAndFirst, clutch),
-              "it is FirstGear's key too: holding the clutch alone would select first gear");
+              "it is FirstGear's key too: holding the clutch alone selects first gear, so second "
+              "gear, third gear and fourth gear can never be selected");
     EXPECT_EQ(problemReason(clutchAndFirst, firstGear),
-              "it is Clutch's key too: holding the clutch alone would select first gear");
+              "it is Clutch's key too: holding the clutch alone selects first gear, so second "
+              "gear, third gear and fourth gear can never be selected");
     EXPECT_EQ(problemReason({Kind::SharedCode, firstGear, secondGear, 49}, firstGear),
-              "it is SecondGear's key too: second gear could never be selected");
+              "it is SecondGear's key too: second gear can never be selected");
     EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 2}, firstGear),
               "it is the right mouse button, not a key");
     EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 3}, firstGear),
               "it is Ctrl+Break, not a key");
     EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 5}, firstGear),
               "it is the X1 mouse button, not a key");
+    EXPECT_EQ(
+        problemReason({Kind::SwitchKey, fourthGear, keyNameCount, 39}, fourthGear),
+        "it is the plugin's switch, which turns the gearbox off and on whatever the key file says");
+    EXPECT_EQ(problemCure({Kind::NotAKey, firstGear, keyNameCount, 2}),
+              "for the 2 key on the top row, give FirstGear=2");
 }
 
 } // namespace

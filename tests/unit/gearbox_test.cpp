@@ -27,7 +27,7 @@ TEST(Gearbox, PassCallByCallInSecondWithWHeldBelowTheFloor) {
     gearboxTick(host, usualKeys(), state);
 
     const Calls expected = {
-        "isKeyDown 16 -> 0",
+        "GetAsyncKeyState 16 -> 0x0000",
         "playerCharacter -> 1",
         "isCharacterInAnyVehicle 1 0 -> 1",
         "playerCharacter -> 1",
@@ -39,12 +39,12 @@ TEST(Gearbox, PassCallByCallInSecondWithWHeldBelowTheFloor) {
         "playerCharacter -> 1",
         "vehicleCharacterIsUsing 1 -> 7",
         capCall(Gear::Second),
-        "isKeyDown 49 -> 0",
-        "isKeyDown 50 -> 0",
-        "isKeyDown 51 -> 0",
-        "isKeyDown 52 -> 0",
+        "GetAsyncKeyState 49 -> 0x0000",
+        "GetAsyncKeyState 50 -> 0x0000",
+        "GetAsyncKeyState 51 -> 0x0000",
+        "GetAsyncKeyState 52 -> 0x0000",
         "isControlJustPressed 2 208 -> 0",
-        "isKeyDown 87 -> 1",
+        "GetAsyncKeyState 87 -> 0x8000",
         "playerCharacter -> 1",
         "vehicleCharacterIsUsing 1 -> 7",
         "setVehicleEngineOn 7 0 0",
@@ -64,7 +64,7 @@ TEST(Gearbox, OnFootPollsTheClutchAndDoesNothingElse) {
     TransmissionState state;
     gearboxTick(host, usualKeys(), state);
 
-    const Calls expected = {"isKeyDown 16 -> 1", "playerCharacter -> 1",
+    const Calls expected = {"GetAsyncKeyState 16 -> 0x8000", "playerCharacter -> 1",
                             "isCharacterInAnyVehicle 1 0 -> 0"};
     EXPECT_EQ(host.calls, expected);
     EXPECT_TRUE(state.clutchHeld);
@@ -169,9 +169,10 @@ TEST(Gearbox, WithTheClutchUpAllFourKeysArePolledAndNoneTaken) {
     host.speed = 100.0f;
     TransmissionState state = inGear(Gear::Third);
     gearboxTick(host, usualKeys(), state);
-    const Calls polls = {"isKeyDown 16 -> 0", "isKeyDown 49 -> 1", "isKeyDown 50 -> 1",
-                         "isKeyDown 51 -> 1", "isKeyDown 52 -> 1"};
-    EXPECT_EQ(host.callsStartingWith("isKeyDown"), polls);
+    const Calls polls = {"GetAsyncKeyState 16 -> 0x0000", "GetAsyncKeyState 49 -> 0x8000",
+                         "GetAsyncKeyState 50 -> 0x8000", "GetAsyncKeyState 51 -> 0x8000",
+                         "GetAsyncKeyState 52 -> 0x8000"};
+    EXPECT_EQ(host.callsStartingWith("GetAsyncKeyState"), polls);
     EXPECT_EQ(state.gear, Gear::Third);
     EXPECT_TRUE(host.callsStartingWith("scriptWait").empty());
 }
@@ -182,7 +183,7 @@ TEST(Gearbox, SelectionStopsPollingAndNewGearShowsOnlyNextPass) {
     host.speed = 30.0f;
     TransmissionState state;
     gearboxTick(host, usualKeys(), state);
-    EXPECT_TRUE(host.callsStartingWith("isKeyDown 51").empty());
+    EXPECT_TRUE(host.callsStartingWith("GetAsyncKeyState 51").empty());
     EXPECT_EQ(host.callsStartingWith("addSubtitleText"), Calls{"addSubtitleText \"Gear: 1\""});
 
     host.calls.clear();
@@ -254,7 +255,8 @@ TEST(Gearbox, AccelerateAsksThePadFirstAndTheKeyOnlyWhenThePadSaysNo) {
     host.padControls.clear();
     host.heldKeys = {w};
     EXPECT_TRUE(accelerateRequested(host));
-    EXPECT_EQ(host.calls, (Calls{"isControlJustPressed 2 208 -> 0", "isKeyDown 87 -> 1"}));
+    EXPECT_EQ(host.calls,
+              (Calls{"isControlJustPressed 2 208 -> 0", "GetAsyncKeyState 87 -> 0x8000"}));
 
     host.heldKeys.clear();
     EXPECT_FALSE(accelerateRequested(host));
@@ -292,7 +294,7 @@ TEST(Gearbox, BothStallRulesAskAfreshForAccelerateAndHandles) {
     gearboxTick(host, usualKeys(), state);
 
     EXPECT_EQ(host.callsStartingWith("isControlJustPressed 2 208").size(), 2u);
-    EXPECT_EQ(host.callsStartingWith("isKeyDown 87").size(), 2u);
+    EXPECT_EQ(host.callsStartingWith("GetAsyncKeyState 87").size(), 2u);
     // speed, cap, two engine-offs and the standstill test: five vehicle asks,
     // plus the in-vehicle test's own character.
     EXPECT_EQ(host.callsStartingWith("vehicleCharacterIsUsing").size(), 5u);

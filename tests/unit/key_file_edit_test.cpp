@@ -3,7 +3,7 @@
 // no line sets the key; every other byte stays where it was.
 #include "config/key_file.h"
 #include "key_file_reading.h"
-#include "tools/keys_doctor/key_file_edit.h"
+#include "tools/key_file/key_file_edit.h"
 #include "tools/korvane_keys/set_command.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Double-clicked, korvane-keys looks for the key file beside itself and in
 // the current folder, and names the near misses Explorer hides.
-#include "tools/keys_doctor/key_file_name.h"
+#include "tools/key_file/key_file_name.h"
 #include "tools/korvane_keys/key_file_search.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(KeyFileSearch, AdvisesOnAMisnamedFile) {
     const std::string advice = misnamedAdvice("Korvaneconfig.ini.txt");
     EXPECT_NE(advice.find("Rename it to Korvaneconfig.ini"), std::string::npos);
     EXPECT_NE(advice.find("File name extensions"), std::string::npos);
-    EXPECT_NE(advice.find("folder of the game's executable"), std::string::npos);
+    EXPECT_NE(advice.find(std::string("from ") + keyFileFolder), std::string::npos);
     EXPECT_EQ(fileNameOf("C:\\Games\\Korvaneconfig.ini.txt"), "Korvaneconfig.ini.txt");
     EXPECT_EQ(fileNameOf("/tmp/keys/Korvaneconfig (2).ini"), "Korvaneconfig (2).ini");
 }

@@ -1,6 +1,6 @@
 // Keys as players write them: names in any case, the Windows constant names,
 // a lone digit as its top-row key, hex codes; never a bare decimal number.
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <gtest/gtest.h>
 

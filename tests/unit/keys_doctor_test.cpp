@@ -3,10 +3,10 @@
 #include "config/key_file.h"
 #include "key_file_reading.h"
 #include "tools/console/console_text.h"
+#include "tools/key_file/shell_quote.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
-#include "tools/keys_doctor/shell_quote.h"
-#include "tools/keys_doctor/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +33,13 @@ Explained explain(const std::string &content, bool folded = false, const std::st
     std::istringstream in(content);
     std::ostringstream out;
     KeyFileVerdict verdict;
-    std::string error;
     Explained result;
     DoctorOptions options;
     options.all = !folded;
     options.path = path;
     options.columns = columns;
-    EXPECT_TRUE(explainKeyFile(in, out, "", verdict, error, options)) << error;
+    const FileOutcome outcome = explainKeyFile(in, out, "", verdict, options);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);
@@ -89,7 +89,7 @@ TEST(KeysDoctor, ExplainsEachLineOfTheWorkedExample) {
         {3, {"sets FirstGear to 49", "\"1\""}, {"overrides"}},
         {4, {"sets SecondGear to 50", "overrides", "line 10"}, {}},
         {5, {"sets ThirdGear to 0", "\"x\""}, {"overrides"}},
-        {6, {"sets FourthGear to 52", "ignored"}, {"overrides"}},
+        {6, {"sets FourthGear to 52"}, {"overrides", "ignored"}},
         {7, {"UpShift", "\"up\"", "not begin with a number", "no effect"}, {"sets"}},
         {8, {"empty", "no effect"}, {"sets"}},
         {9, {"\"clutch\"", "case-sensitive", "no effect"}, {"sets"}},
@@ -103,6 +103,10 @@ TEST(KeysDoctor, ExplainsEachLineOfTheWorkedExample) {
         for (const std::string &fact : line.absent)
             EXPECT_FALSE(contains(said, fact)) << line.line << ": " << said;
     }
+    // The notes after the numbers, said once for all such lines, since the file is not OK.
+    EXPECT_TRUE(
+        contains(explained.text, "\nThe text after the number is ignored on lines 6, 11.\n"))
+        << explained.text;
     // The bindings block gives what the reader gives.
     for (const char *binding :
          {"Clutch=51 ", "FirstGear=49 ", "SecondGear=98 ", "ThirdGear=0 ", "FourthGear=52 "})
@@ -138,7 +142,7 @@ TEST(KeysDoctor, OnlyTheSampleKeyLinesNameAKey) {
     // Clutch, then the gears in the key table's order.
     std::vector<std::size_t> usedKeys;
     for (std::size_t i = 0; i < keyNameCount; ++i)
-        if (keyNames[i].role != KeyRole::UnusedShift) usedKeys.push_back(i);
+        if (usedByGearbox(keyNames[i])) usedKeys.push_back(i);
     ASSERT_EQ(named.size(), usedKeys.size());
     const std::int32_t codes[] = {16, 49, 50, 51, 52};
     ASSERT_EQ(named.size(), std::size(codes));
@@ -179,8 +183,8 @@ std::string findingsOf(const std::string &content, const std::string &path) {
     DoctorOptions options;
     options.path = path;
     Findings findings;
-    std::string error;
-    EXPECT_TRUE(findKeyFileMistakes(in, options, findings, error)) << error;
+    const FileOutcome outcome = findKeyFileMistakes(in, options, findings);
+    EXPECT_TRUE(outcome.done) << outcome.reason;
     return describe(findings);
 }
 
@@ -281,8 +285,10 @@ TEST(KeysDoctor, FindsThePlayersMistakes) {
 }
 
 // What players read: the lines that tried, the two unused keys only when
-// named, one UTF-16 warning with the way out, and the command that mends a
-// mistake, with the path as the shell takes it back.
+// named, one UTF-16 warning with the way out, and one block of commands
+// that mend, each on a line of its own with the path as the shell takes it
+// back: set for what it can mend without a refusal, bind for the rest, and
+// none for a file that must be renamed or saved again first.
 TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
     const struct {
         const char *name;
@@ -295,8 +301,8 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
          "Clutch = Shift\n" + std::string(gears),
          "",
          {"\n  Clutch=0        no key, line 1 tried Shift, a key's name; Shift is 16\n",
-          "Write Clutch=16. To mend it:\n  korvane-keys set Korvaneconfig.ini Clutch=Shift\n"},
-         {}},
+          "Write Clutch=16.\n", "\nTo mend it:\nkorvane-keys set Korvaneconfig.ini Clutch=Shift\n"},
+         {"korvane-keys bind"}},
         {"a line that tried after one that set",
          std::string(goodKeys) + "Clutch=\n",
          "",
@@ -315,13 +321,37 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
                      "6\0\n\0",
                      22),
          "",
-         {"File, Save As, Encoding UTF-8 or ANSI", "Not OK: 1 warning above."},
-         {"unbound"}},
+         {"File, Save As, Encoding UTF-8 or ANSI", "Not OK: 1 warning above.",
+          "  Clutch=0        no key\n"},
+         {"unbound", "line 1", "no line sets it", "korvane-keys"}},
         {"digits, mended by set",
          "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=4\n",
          "Korvaneconfig.ini",
-         {"To mend it:\n  korvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2 ThirdGear=3 "
+         {"\nTo mend it:\nkorvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2 ThirdGear=3 "
           "FourthGear=4\n"},
+         {"korvane-keys bind"}},
+        {"two gears that set would put on one key, left to bind",
+         "Clutch=16\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=3\n",
+         "Korvaneconfig.ini",
+         {"\nTo mend it:\nkorvane-keys set Korvaneconfig.ini FirstGear=1 SecondGear=2\n"
+          "Then, to choose the other keys by pressing them:\nkorvane-keys bind "
+          "Korvaneconfig.ini\n"},
+         {"SecondGear=2 ThirdGear"}},
+        {"a key name that is the accelerate key, left to bind",
+         "Clutch = W\n" + std::string(gears),
+         "Korvaneconfig.ini",
+         {"\nTo mend it, choose the keys by pressing them:\nkorvane-keys bind Korvaneconfig.ini\n"},
+         {"korvane-keys set"}},
+        {"a line that tries after the one in force, left to bind",
+         "FirstGear=1\nFirstGear=Shift\nClutch=17\nSecondGear=50\nThirdGear=51\nFourthGear=52\n",
+         "Korvaneconfig.ini",
+         {"korvane-keys bind Korvaneconfig.ini\n"},
+         {"korvane-keys set"}},
+        {"a path that no quoting keeps whole: the file's name, in its folder",
+         gears,
+         "a\tb/Korvaneconfig.ini",
+         {"To mend it, in the folder that holds the file, choose the keys by pressing them:\n"
+          "korvane-keys bind Korvaneconfig.ini\n"},
          {}},
         {"a folder with a space, mended by bind",
          gears,
@@ -332,7 +362,7 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
          goodKeys,
          "Korvaneconfig.ini.txt",
          {"warning: the plugin never reads Korvaneconfig.ini.txt: it reads only Korvaneconfig.ini"},
-         {}},
+         {"korvane-keys set", "korvane-keys bind"}},
     };
     for (const auto &c : cases) {
         // So wide that no paragraph wraps.
@@ -344,9 +374,12 @@ TEST(KeysDoctor, SaysWhatAPlayerNeeds) {
     }
 }
 
+// A path in a command to copy: quoted only where it must be; on Windows so
+// that cmd and PowerShell both take it unchanged; and left out where no
+// quoting would keep it whole (empty).
 TEST(KeysDoctor, QuotesPathsForTheShell) {
     const struct {
-        const char *path, *posix, *cmd;
+        const char *path, *posix, *windows;
     } cases[] = {
         {"Korvaneconfig.ini", "Korvaneconfig.ini", "Korvaneconfig.ini"},
         {"C:\\Games\\GTA V\\Korvaneconfig.ini", "'C:\\Games\\GTA V\\Korvaneconfig.ini'",
@@ -354,13 +387,19 @@ TEST(KeysDoctor, QuotesPathsForTheShell) {
         {"/home/ann/it's/Korvaneconfig.ini", "'/home/ann/it'\\''s/Korvaneconfig.ini'",
          "\"/home/ann/it's/Korvaneconfig.ini\""},
         {"R&D/Korvaneconfig.ini", "'R&D/Korvaneconfig.ini'", "\"R&D/Korvaneconfig.ini\""},
+        {"@home/Korvaneconfig.ini", "@home/Korvaneconfig.ini", "\"@home/Korvaneconfig.ini\""},
         {"\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini",
          "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini",
-         "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini"},
+         "\"\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B/Korvaneconfig.ini\""},
+        {"C:\\100%\\Korvaneconfig.ini", "'C:\\100%\\Korvaneconfig.ini'", ""},
+        {"C:\\$games\\Korvaneconfig.ini", "'C:\\$games\\Korvaneconfig.ini'", ""},
+        {"C:\\\xE2\x80\x9Cx\xE2\x80\x9D\\Korvaneconfig.ini",
+         "'C:\\\xE2\x80\x9Cx\xE2\x80\x9D\\Korvaneconfig.ini'", ""},
+        {"a\nb/Korvaneconfig.ini", "", ""},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(posixShellQuoted(c.path), c.posix);
-        EXPECT_EQ(cmdQuoted(c.path), c.cmd);
+        EXPECT_EQ(posixCommandQuoted(c.path), c.posix) << c.path;
+        EXPECT_EQ(windowsCommandQuoted(c.path), c.windows) << c.path;
     }
 }
 
@@ -385,6 +424,47 @@ TEST(KeysDoctor, KeepsTheOutputShort) {
 
 // A name far into a long line lies past the bytes the doctor keeps: the
 // binding is explained, and no word around the name is guessed at.
+// A stream that reads forward only, as a pipe does: it cannot seek.
+class ForwardOnly : public std::streambuf {
+  public:
+    explicit ForwardOnly(const std::string &bytes) : bytes_(bytes) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  private:
+    std::string bytes_;
+};
+
+// The file is read once, front to back: a stream that cannot seek gives the
+// same report as a file; a long file lists its first lines and counts the
+// rest, while the findings and the bindings still cover it all.
+TEST(KeysDoctor, ReadsTheFileOnce) {
+    const std::string file = "Clutch=Shift\n" + std::string(gears);
+    ForwardOnly bytes(file);
+    std::istream pipe(&bytes);
+    ASSERT_EQ(pipe.rdbuf()->pubseekpos(0), std::streampos(std::streamoff(-1)));
+    std::ostringstream out;
+    KeyFileVerdict verdict;
+    const FileOutcome outcome = explainKeyFile(pipe, out, "", verdict);
+    ASSERT_TRUE(outcome.done) << outcome.reason;
+    EXPECT_EQ(out.str(), explain(file, true).text);
+
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "; a note\n";
+    const Explained longFile = explain(lines + "Clutch=Shift\n" + gears + "FirstGear=1\n", true);
+    EXPECT_EQ(longFile.text.rfind("lines 1-100: no key name, no effect\n... and 206 more lines, "
+                                  "not listed: ",
+                                  0),
+              0u)
+        << longFile.text;
+    EXPECT_TRUE(longFile.lines.empty()) << longFile.text;
+    EXPECT_TRUE(contains(longFile.text, "  FirstGear=1     Left mouse button, from line 306\n"));
+    EXPECT_TRUE(contains(longFile.text, "warning: line 301 changes nothing"));
+    EXPECT_TRUE(contains(longFile.text, "warning: line 306: FirstGear is 1"));
+    EXPECT_TRUE(
+        contains(longFile.text, "korvane-keys set Korvaneconfig.ini Clutch=Shift FirstGear=1\n"));
+}
+
 TEST(KeysDoctor, ANameFarIntoALongLine) {
     const Explained explained = explain("=16 " + std::string(300, 'x') +
                                         "Clutch\nFirstGear=49\nSecondGear=50\n"

@@ -59,7 +59,8 @@ TEST(Transmission, WhileOffEveryPassCapsWhateverHandleComesBackAndReadsNoKey) {
     for (int pass = 0; pass < 3; ++pass) transmissionTick(host, usualKeys(), state);
     EXPECT_EQ(host.callsStartingWith("setEntityMaxSpeed"), Calls(3, "setEntityMaxSpeed 0 9999"));
     EXPECT_TRUE(host.callsStartingWith("isCharacterInAnyVehicle").empty());
-    EXPECT_EQ(host.callsStartingWith("isKeyDown"), Calls(3, "isKeyDown 39 -> 0"));
+    EXPECT_EQ(host.callsStartingWith("GetAsyncKeyState"),
+              Calls(3, "GetAsyncKeyState 39 -> 0x0000"));
     EXPECT_EQ(state.gear, Gear::First);
 }
 
@@ -125,12 +126,12 @@ TEST(KeyboardSwitch, TestsKeyThenClockThenFlag) {
     RecordingHost host;
     KeyboardSwitch record;
     EXPECT_FALSE(keyboardSwitchFires(host, record));
-    EXPECT_EQ(host.calls, Calls{"isKeyDown 39 -> 0"}); // key up: the clock is not read
+    EXPECT_EQ(host.calls, Calls{"GetAsyncKeyState 39 -> 0x0000"}); // key up: the clock is not read
 
     host.calls.clear();
     host.heldKeys = {rightArrow};
     EXPECT_TRUE(keyboardSwitchFires(host, record));
-    EXPECT_EQ(host.calls, (Calls{"isKeyDown 39 -> 1", "tickCount -> 100000"}));
+    EXPECT_EQ(host.calls, (Calls{"GetAsyncKeyState 39 -> 0x8000", "GetTickCount -> 100000"}));
     EXPECT_EQ(record.pressStart, 100000u);
     EXPECT_NE(record.fired, 0u);
 }
@@ -161,7 +162,7 @@ TEST(KeyboardSwitch, NotPolledWhenThePadControlFires) {
     TransmissionState state;
     transmissionTick(host, usualKeys(), state);
     EXPECT_FALSE(state.enabled); // one toggle, not two
-    EXPECT_TRUE(host.callsStartingWith("isKeyDown 39").empty());
+    EXPECT_TRUE(host.callsStartingWith("GetAsyncKeyState 39").empty());
 
     // The key was held through the pad's pass: it fires on the first poll.
     host.padControls.clear();

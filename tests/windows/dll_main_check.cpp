@@ -5,6 +5,7 @@
 // usage: dll_main_check PLUGIN
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
+#include "sim/trace_printer.h"
 #include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
@@ -14,8 +15,11 @@
 
 namespace {
 
+// The trace, printed as it happens.
+TracePrinter trace;
+
 void report(const char *line) {
-    simFlushTrace();
+    flushTrace(trace);
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
@@ -33,6 +37,7 @@ DWORD WINAPI threadThatEnds(LPVOID) { return 0; }
 } // namespace
 
 int utf8Main(int argc, char **argv) {
+    simSetSinks({&trace});
     if (argc != 2) {
         std::fprintf(stderr, "usage: dll_main_check PLUGIN\n");
         return 2;
@@ -69,7 +74,7 @@ int utf8Main(int argc, char **argv) {
     };
     for (const auto &call : reasons) {
         const BOOL result = plugin.entry(plugin.module, call.reason, nullptr);
-        simFlushTrace();
+        flushTrace(trace);
         std::printf("DllMain(%s) -> %d\n", call.name, result);
     }
     reportRegistration(plugin.module);

@@ -23,9 +23,9 @@ press bind_new 0 10,57,27,31,0D,10,A2,34 new.ini
 printf '[Keys]\r\nClutch=16\r\nFirstGear=49\r\nThirdGear=162\r\nFourthGear=52\r\n' | cmp -s - new.ini ||
   { fail "bind_new: not the file the presses make:"; cat -A new.ini >&2; }
 grep -qF 'Shift,code16' <(squash bind_new.screen) || fail "bind_new: Shift alone was not shown as 16"
-grep -qF 'itistheacceleratekey' <(squash bind_new.screen) || fail "bind_new: W was not refused"
-grep -qF 'itswitchesthegearboxoffandon' <(squash bind_new.screen) || fail "bind_new: the Right arrow was not refused"
-grep -qF "itisClutch'skeytoo:holdingtheclutchalonewouldselectthirdgear" <(squash bind_new.screen) ||
+grep -qF "itisthegame'sacceleratekey" <(squash bind_new.screen) || fail "bind_new: W was not refused"
+grep -qF "itistheplugin'sswitch" <(squash bind_new.screen) || fail "bind_new: the Right arrow was not refused"
+grep -qF "itisClutch'skeytoo:holdingtheclutchaloneselectsthirdgear" <(squash bind_new.screen) ||
   fail "bind_new: the clutch's key was not refused for a gear"
 grep -qF 'Pressthekeyforsecondgear(noneyet;Enterskipsit):' <(squash bind_new.screen) ||
   fail "bind_new: the question for a key not bound yet"
@@ -42,7 +42,7 @@ wine "$keys" set refused.ini Clutch=W >refused.out 2>&1
 got=$?
 [ "$got" -eq 2 ] || { fail "set Clutch=W: exit status $got, expected 2"; cat refused.out >&2; }
 cmp -s new.ini refused.ini || fail "set Clutch=W: the file changed"
-tr -d '\r' <refused.out | grep -qF 'will not set Clutch to 87 ("W"): it is the accelerate key' ||
+tr -d '\r' <refused.out | grep -qF "will not set Clutch to 87 (\"W\"): it is the game's accelerate key" ||
   { fail "set Clutch=W: no reason given"; cat refused.out >&2; }
 
 # On the sample: only the lines of the keys pressed change.

@@ -26,10 +26,24 @@ for folder in Игра 游戏; do
   cp "$bin/Korvane.asi" "$folder/Корване.asi"
   wine "$test_bin/korvane-sim.exe" run "$folder/drive/scenario" --dir "$folder/drive" \
     --plugin "$folder/Корване.asi" >"$folder.trace" 2>"$folder.err" || { fail "$folder: a drive: exit status $?"; cat "$folder.err" >&2; }
-  cmp -s <(tr -d '\r' <"$folder.trace") "$folder/drive/expected.trace" || fail "$folder: the drive's trace differs"
+  same_as_expected "$folder: the drive's trace" "$source/tests/drives/example_pass/expected.trace" "$folder.trace"
   [ "$(wine "$test_bin/korvane-sim.exe" keys "$folder/Korvaneconfig.ini" | tr -d '\r' | sed -n 3p)" = Clutch=18 ] ||
     fail "$folder: korvane-sim.exe keys did not read the file"
 done
+
+# The wrong folder: a key file with neither Korvane.asi nor ScriptHookV.dll
+# beside it gets one note, and the verdict stays; beside the plugin, none.
+mkdir elsewhere && cp "$sample" elsewhere/Korvaneconfig.ini
+wine "$keys" elsewhere/Korvaneconfig.ini >elsewhere.doctor 2>&1 || fail "elsewhere: the doctor: exit status $?"
+[ "$(tr -d '\r' <elsewhere.doctor | grep -c '^note: neither Korvane.asi nor ScriptHookV.dll is beside this file:')" -eq 1 ] &&
+  tr -d '\r' <elsewhere.doctor | grep -q '^OK' || { fail "elsewhere: not one note of the folder, or not OK"; cat elsewhere.doctor >&2; }
+cp "$bin/Korvane.asi" elsewhere/
+wine "$keys" elsewhere/Korvaneconfig.ini 2>&1 | grep -q '^note:' && fail "beside Korvane.asi: a note of the folder"
+# The command that mends, quoted for cmd and PowerShell, whole on its line.
+mkdir "My Games" && printf 'Clutch=Shift\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n' >"My Games/Korvaneconfig.ini"
+wine "$keys" "My Games/Korvaneconfig.ini" >quoted.doctor 2>&1
+tr -d '\r' <quoted.doctor | grep -qx 'korvane-keys set "My Games\\Korvaneconfig.ini" Clutch=Shift' ||
+  { fail "a folder with a space: the set command is not quoted for cmd, or not whole"; cat quoted.doctor >&2; }
 
 # A dotless i: only the file named changes, not the one the ANSI code page would make of it.
 cp "$sample" Korvaneconfig.ini

@@ -16,6 +16,7 @@
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
+#include "sim/trace_printer.h"
 #include "sim/windows/plugin_unload.h"
 #include "tools/program_entry/program_entry.h"
 #include "transmission/gearbox.h"
@@ -59,12 +60,6 @@ constexpr GearCase gearCases[] = {
 
 const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)]; }
 
-// A speed as the trace writes it.
-std::string speedText(float speed) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(speed));
-    return text;
-}
 constexpr std::int32_t firstFunctionKey = 112; // F1
 
 std::int32_t cycleKey(unsigned long cycle) {
@@ -75,12 +70,14 @@ const GearCase &cycleGear(unsigned long cycle) { return gearCases[cycle % 3]; }
 // The trace of the current load, one list of lines per frame; frame 0 holds
 // what the load itself traced.
 std::vector<std::vector<std::string>> frames;
-void record(const std::string &line) {
-    if (line.rfind("frame ", 0) == 0)
-        frames.emplace_back();
-    else
-        frames.back().push_back(line);
-}
+struct FrameRecorder : TraceSink {
+    void take(const TraceEvent &event) override {
+        if (event.kind == TraceEventKind::Frame)
+            frames.emplace_back();
+        else
+            frames.back().push_back(traceText(event));
+    }
+} recorder;
 
 // A trace line matches `text` when it begins with it as whole words.
 bool matches(const std::string &line, const std::string &text) {
@@ -322,7 +319,6 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
     if (!createScriptFiber(simRegisteredScript()))
         return failCycle(cycle, "cannot make the script's fiber");
     driveFrames(cycle);
-    simDiscardTrace();
 
     int failures = 0;
     for (const Expectation &expected : expectations(cycle)) {
@@ -398,7 +394,7 @@ int utf8Main(int argc, char **argv) {
         std::fprintf(stderr, "reload_check: %s\n", error.c_str());
         return 1;
     }
-    simSetTraceTap(record);
+    simSetSinks({&recorder});
     simSetYield(yieldScriptFiber);
 
     std::vector<Usage> after(cycles);

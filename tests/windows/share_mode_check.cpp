@@ -8,6 +8,7 @@
 #include "sim/fiber.h"
 #include "sim/plugin_loader.h"
 #include "sim/sim_host.h"
+#include "sim/trace_printer.h"
 #include "tools/program_entry/program_entry.h"
 
 #include <cstdio>
@@ -16,6 +17,9 @@
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
 namespace {
+
+// The trace, printed as it happens.
+TracePrinter trace;
 
 constexpr char initialKeys[] = "Clutch=16\r\n";
 constexpr char appendedKeys[] = "FirstGear=49\r\n";
@@ -82,6 +86,7 @@ bool writeFile(const char *path, const char *text) {
 } // namespace
 
 int utf8Main(int argc, char **argv) {
+    simSetSinks({&trace});
     if (argc == 3 && std::string(argv[1]) == "--append") return appendKeys(argv[2]);
     if (argc != 3) {
         std::fprintf(stderr, "usage: share_mode_check PLUGIN DIR\n");
@@ -99,7 +104,7 @@ int utf8Main(int argc, char **argv) {
         std::fprintf(stderr, "share_mode_check: %s\n", error.c_str());
         return 1;
     }
-    simFlushTrace();
+    flushTrace(trace);
     std::printf("exclusive open while the plugin is loaded: %s\n", exclusiveOpen().c_str());
     std::printf("another process opens the key file for writing: %s\n",
                 appendFromAnotherProcess().c_str());
@@ -117,7 +122,7 @@ int utf8Main(int argc, char **argv) {
     world.heldKeys = {16};
     simBeginFrame(world, firstFrameTick, 1);
     resumeScriptFiber();
-    simFlushTrace();
+    flushTrace(trace);
 
     FreeLibrary(plugin.module);
     std::printf("exclusive open after the plugin is unloaded: %s\n", exclusiveOpen().c_str());

@@ -30,6 +30,12 @@ int reportSavedBut(const char *program, const std::string &path, const std::stri
     return exitSavedBut;
 }
 
+int reportOutcome(const char *program, const FileOutcome &outcome) {
+    if (outcome.done) return exitDone;
+    return reportUnusableFile(program, outcome.action, outcome.path,
+                              outcome.reason + (outcome.untouched ? "; it is left as it was" : ""));
+}
+
 int reportUnusable(const char *program, const std::string &message) {
     report(program, message);
     return exitUnusableFile;

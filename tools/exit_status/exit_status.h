@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 inline constexpr int exitDone = 0;
 inline constexpr int exitUnusableFile = 1;
@@ -29,6 +30,27 @@ int reportUnusableFile(const char *program, const std::string &action, const std
 // change that was made though something after it failed ("its report
 // cannot be written to standard output: REASON"). Returns exitSavedBut.
 int reportSavedBut(const char *program, const std::string &path, const std::string &what);
+
+// What a fallible step on a file did, as one value: done, or what it could
+// not do, on which path, why (the system's reason where the system gave one),
+// and whether a change meant for the file left it as it was.
+struct FileOutcome {
+    bool done = true;
+    std::string action; // what was tried, as "read key file"
+    std::string path;
+    std::string reason;
+    bool untouched = false; // a change was meant, and the file is as it was
+};
+
+inline FileOutcome fileFailed(std::string action, std::string path, std::string reason,
+                              bool untouched = false) {
+    return {false, std::move(action), std::move(path), std::move(reason), untouched};
+}
+
+// The one reporter of a file's outcome: exitDone when it is done; else
+// reportUnusableFile's message, with "; it is left as it was" when the file
+// is untouched, and exitUnusableFile.
+int reportOutcome(const char *program, const FileOutcome &outcome);
 
 // "PROGRAM: MESSAGE" on standard error, for a file that could not be used
 // when the code that met the failure has worded it already ("cannot load

@@ -1,9 +1,10 @@
 #include "tools/keys_doctor/finding_text.h"
 
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
-#include "tools/keys_doctor/key_file_name.h"
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/virtual_keys.h"
 
 #include <functional>
 #include <iterator>
@@ -56,21 +57,6 @@ std::string quoted(const std::string &text) { return "\"" + text + "\""; }
 
 const char *const deleteCtrlZ = "Delete that byte (an editor may show it as a box or as SUB).";
 
-// The commands begin a line of their own, to be copied whole.
-std::string bindCommand(const std::string &shellPath) {
-    return " To choose the keys by pressing them:\nkorvane-keys bind " + shellPath;
-}
-
-// " To mend it: korvane-keys set FILE Clutch=Shift FourthGear=F4".
-std::string setCommand(const Finding &finding, const std::string &shellPath,
-                       const std::function<std::string(const KeyDetail &)> &keyText) {
-    std::string command = " To mend it:\nkorvane-keys set " + shellPath;
-    for (std::size_t key = 0; key < keyNameCount; ++key)
-        if (finding.keys[key].concerned)
-            command += " " + nameOf(key) + "=" + keyText(finding.keys[key]);
-    return command;
-}
-
 std::string lowerFirst(std::string text) {
     // "Left mouse button", not "Ctrl+Break" or "X1 mouse button".
     if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z' &&
@@ -79,43 +65,26 @@ std::string lowerFirst(std::string text) {
     return text;
 }
 
-std::string consequence(std::size_t key) {
-    return keyNames[key].role == KeyRole::Clutch
-               ? "no gear can ever be selected, and the gearbox stays in first gear"
-               : std::string(keyNames[key].words) + " can never be selected";
-}
-
 // What it means that none of the finding's keys works: without the clutch
 // nothing else matters.
 std::string consequence(const Finding &finding) {
     for (std::size_t key = 0; key < keyNameCount; ++key)
         if (finding.keys[key].concerned && keyNames[key].role == KeyRole::Clutch)
-            return consequence(key);
+            return lostKeyConsequence(key);
     return joinedClauses(finding,
                          [](std::size_t key, const KeyDetail &) { return keyNames[key].words; }) +
            " can never be selected";
 }
 
-// ", so third gear and fourth gear can never be selected": the gears the
-// gearbox tests after `key`, which a held clutch on its code always beats.
-std::string gearsAfter(std::size_t key) {
-    std::vector<std::string> later;
-    for (std::size_t i = key + 1; i < keyNameCount; ++i)
-        if (keyNames[i].role == KeyRole::Gear) later.emplace_back(keyNames[i].words);
-    return later.empty() ? "" : ", so " + joinedList(later) + " can never be selected";
-}
+std::string misnamedFile(const Finding &finding) { return misnamedAdvice(finding.fileName); }
 
-std::string misnamedFile(const Finding &finding, const std::string &) {
-    return misnamedAdvice(finding.fileName);
-}
-
-std::string utf16(const Finding &, const std::string &) {
+std::string utf16(const Finding &) {
     return "the file is saved as UTF-16 (a NUL byte beside every letter): the plugin reads "
            "bytes, so no key name can match. Save it as UTF-8 or ANSI: in Notepad, File, Save As, "
            "Encoding UTF-8 or ANSI, Save.";
 }
 
-std::string commentSetsKey(const Finding &finding, const std::string &) {
+std::string commentSetsKey(const Finding &finding) {
     return linesText(finding.lines) +
            (oneLine(finding) ? " looks like a note, but it sets " : " look like notes, but set ") +
            joinedClauses(finding,
@@ -125,7 +94,7 @@ std::string commentSetsKey(const Finding &finding, const std::string &) {
            ": the reader has no comments, so keep key names out of notes.";
 }
 
-std::string zeroFromHex(const Finding &finding, const std::string &shellPath) {
+std::string zeroFromHex(const Finding &finding) {
     std::string text = linesText(finding.lines) + ": " +
                        listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
                            return nameOf(key) + " becomes 0, no key: the number in " +
@@ -136,15 +105,10 @@ std::string zeroFromHex(const Finding &finding, const std::string &shellPath) {
         return detail.meant < 0 ? std::string()
                                 : detail.text + " is " + std::to_string(detail.meant);
     });
-    text += ". Key codes are decimal" + (hex.empty() ? "" : ": " + hex) + ".";
-    bool mendable = true;
-    for (const KeyDetail &detail : finding.keys)
-        mendable = mendable && (!detail.concerned || isKeyCode(detail.meant));
-    if (mendable) text += setCommand(finding, shellPath, [](const KeyDetail &d) { return d.text; });
-    return text;
+    return text + ". Key codes are decimal" + (hex.empty() ? "" : ": " + hex) + ".";
 }
 
-std::string nameInsideWord(const Finding &finding, const std::string &) {
+std::string nameInsideWord(const Finding &finding) {
     return linesText(finding.lines) + ": the reader takes " +
            listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
@@ -156,7 +120,7 @@ std::string nameInsideWord(const Finding &finding, const std::string &) {
            "keep the name out of it.";
 }
 
-std::string severalNames(const Finding &finding, const std::string &) {
+std::string severalNames(const Finding &finding) {
     return linesText(finding.lines) + (oneLine(finding) ? " names " : " name ") +
            listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
@@ -167,7 +131,7 @@ std::string severalNames(const Finding &finding, const std::string &) {
            ". Keep one key name a line.";
 }
 
-std::string mouseButtonCode(const Finding &finding, const std::string &shellPath) {
+std::string mouseButtonCode(const Finding &finding) {
     return linesText(finding.lines) + ": " +
            listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
@@ -178,12 +142,10 @@ std::string mouseButtonCode(const Finding &finding, const std::string &shellPath
                                     " key on the top row is " + std::to_string(detail.meant) + ")";
                          }) +
            ". Key codes are Windows virtual-key codes, not the key's digit or another game's scan "
-           "code." +
-           setCommand(finding, shellPath,
-                      [](const KeyDetail &d) { return std::to_string(d.value); });
+           "code.";
 }
 
-std::string keyNameForCode(const Finding &finding, const std::string &shellPath) {
+std::string keyNameForCode(const Finding &finding) {
     return linesText(finding.lines) + (oneLine(finding) ? " changes" : " change") +
            " nothing: a value must be a key's code, a number, and " +
            joinedClauses(finding,
@@ -195,10 +157,10 @@ std::string keyNameForCode(const Finding &finding, const std::string &shellPath)
                          [](std::size_t key, const KeyDetail &detail) {
                              return nameOf(key) + "=" + std::to_string(detail.meant);
                          }) +
-           "." + setCommand(finding, shellPath, [](const KeyDetail &d) { return d.text; });
+           ".";
 }
 
-std::string valueCutByCtrlZ(const Finding &finding, const std::string &) {
+std::string valueCutByCtrlZ(const Finding &finding) {
     return linesText(finding.lines) + ": a 0x1A byte cuts " +
            joinedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
@@ -208,68 +170,65 @@ std::string valueCutByCtrlZ(const Finding &finding, const std::string &) {
            " and ends the file there, so nothing after it is read. " + deleteCtrlZ;
 }
 
-std::string namesPastCtrlZ(const Finding &finding, const std::string &) {
+std::string namesPastCtrlZ(const Finding &finding) {
     return linesText(finding.lines) + (oneLine(finding) ? " names " : " name ") + namesOf(finding) +
            ", but the reader never reaches " + (oneLine(finding) ? "it" : "them") +
            ": the 0x1A byte on line " + std::to_string(finding.ctrlZLine) + " ends the file. " +
            deleteCtrlZ;
 }
 
-std::string emptyFile(const Finding &, const std::string &shellPath) {
-    return "the file is empty, so it binds no key." + bindCommand(shellPath);
+std::string emptyFile(const Finding &) { return "the file is empty, so it binds no key."; }
+
+std::string noKeyName(const Finding &) {
+    std::vector<std::string> names;
+    for (const KeyDefinition &key : keyNames) names.emplace_back(key.name);
+    return "no line that the plugin reads names a key (" + joinedList(names) +
+           ", in that case), so it binds nothing.";
 }
 
-std::string noKeyName(const Finding &, const std::string &shellPath) {
-    return "no line that the plugin reads names a key (UpShift, DownShift, Clutch, FirstGear, "
-           "SecondGear, "
-           "ThirdGear, FourthGear, in that case), so it binds nothing." +
-           bindCommand(shellPath);
+std::string sentenceOf(BindingProblem::Kind kind) { return ruleOf(kind).sentence; }
+
+std::string unbound(const Finding &finding) {
+    return namesOf(finding) + (oneKey(finding) ? " is " : " are ") +
+           sentenceOf(BindingProblem::Kind::Unbound) + ": " + consequence(finding) + ".";
 }
 
-std::string unbound(const Finding &finding, const std::string &shellPath) {
-    return namesOf(finding) + (oneKey(finding) ? " is unbound: " : " are unbound: ") +
-           consequence(finding) + "." + bindCommand(shellPath);
-}
-
-std::string notAKeyCode(const Finding &finding, const std::string &shellPath) {
+std::string notAKeyCode(const Finding &finding) {
     return joinedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              return nameOf(key) + " is " + std::to_string(detail.value);
                          }) +
            (oneKey(finding) ? ", not a key code (" : ", not key codes (") +
            std::to_string(lowestKeyCode) + " to " + std::to_string(highestKeyCode) +
-           "): never pressed, so " + consequence(finding) + "." + bindCommand(shellPath);
+           "): " + sentenceOf(BindingProblem::Kind::NotAKeyCode) + ", so " + consequence(finding) +
+           ".";
 }
 
 std::string codeClause(std::size_t key, const KeyDetail &detail) {
     return nameOf(key) + " is " + keyCodeText(detail.value);
 }
 
-std::string accelerateKey(const Finding &finding, const std::string &shellPath) {
-    return joinedClauses(finding, codeClause) +
-           ", the accelerate key: pick a key the game does not use." + bindCommand(shellPath);
+std::string accelerateKey(const Finding &finding) {
+    return joinedClauses(finding, codeClause) + ", " +
+           sentenceOf(BindingProblem::Kind::AccelerateKey) + ".";
 }
 
-std::string switchKey(const Finding &finding, const std::string &shellPath) {
-    return joinedClauses(finding, codeClause) +
-           ", the key that switches the gearbox off and on: pick another key." +
-           bindCommand(shellPath);
+std::string switchKey(const Finding &finding) {
+    return joinedClauses(finding, codeClause) + ", " + sentenceOf(BindingProblem::Kind::SwitchKey) +
+           ".";
 }
 
-std::string sharedCode(const Finding &finding, const std::string &shellPath) {
+std::string sharedCode(const Finding &finding) {
     return listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
-                             std::string text = nameOf(detail.other) + " and " + nameOf(key) +
-                                                " are both " + keyCodeText(detail.value) + ": ";
-                             if (keyNames[detail.other].role == KeyRole::Clutch)
-                                 return text + "holding the clutch alone selects " +
-                                        keyNames[key].words + gearsAfter(key);
-                             return text + consequence(key);
+                             return nameOf(detail.other) + " and " + nameOf(key) + " are both " +
+                                    keyCodeText(detail.value) + ": " +
+                                    sharedCodeConsequence(detail.other, key);
                          }) +
-           "." + bindCommand(shellPath);
+           ".";
 }
 
-using FindingText = std::string (*)(const Finding &finding, const std::string &shellPath);
+using FindingText = std::string (*)(const Finding &finding);
 
 // In the order of Mistake.
 constexpr FindingText findingTexts[] = {
@@ -282,6 +241,6 @@ static_assert(std::size(findingTexts) == static_cast<std::size_t>(Mistake::Share
 
 } // namespace
 
-std::string findingText(const Finding &finding, const std::string &shellPath) {
-    return findingTexts[static_cast<std::size_t>(finding.mistake)](finding, shellPath);
+std::string findingText(const Finding &finding) {
+    return findingTexts[static_cast<std::size_t>(finding.mistake)](finding);
 }

@@ -1,12 +1,10 @@
 // How the doctor says each finding: one paragraph, unwrapped, that names the
-// lines and keys, the cure, and, where set or bind can make the cure, the
-// command that does.
+// lines and keys and the cure. The commands that make the cure come once,
+// after every finding (mend_plan).
 #pragma once
 
 #include "tools/keys_doctor/findings.h"
 
 #include <string>
 
-// `shellPath`: the key file's path as the player's shell takes it, for the
-// commands that mend the file.
-std::string findingText(const Finding &finding, const std::string &shellPath);
+std::string findingText(const Finding &finding);

@@ -3,15 +3,17 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/text_encoding.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/finding_text.h"
+#include "tools/keys_doctor/game_folder_note.h"
 #include "tools/keys_doctor/key_file_facts.h"
-#include "tools/keys_doctor/key_file_name.h"
+#include "tools/keys_doctor/key_file_reading.h"
 #include "tools/keys_doctor/line_explanation.h"
 #include "tools/keys_doctor/line_warnings.h"
-#include "tools/keys_doctor/shell_quote.h"
-#include "tools/keys_doctor/text_encoding.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/keys_doctor/mend_plan.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <algorithm>
@@ -19,55 +21,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <utility>
 
 namespace {
-
-using OnLine = std::function<void(const SeenLine &)>;
-using OnByte = std::function<void(char)>;
-
-// Reads the whole file through the plugin's reader from its start, a byte
-// at a time, so that each line's report comes with the doctor's view of the
-// same bytes; the lines past a 0x1A byte come too. False, with `error`, when
-// the file cannot be read (again) from its start.
-bool walkKeyFile(std::istream &in, KeyBindings &bindings, const OnByte &onByte,
-                 const OnLine &onLine, std::string &error) {
-    in.clear();
-    in.seekg(0);
-    if (!in) {
-        error = "cannot read it from its start twice (give a file, not a pipe)";
-        return false;
-    }
-    LineView view;
-    auto reported = [&](const KeyLineReport &report) {
-        onLine({report, view});
-        clearLineView(view);
-    };
-    KeyFileScan scan;
-    observeKeyLines(scan, reported);
-    char buffer[4096];
-    // The reason of a write that failed before (the report to a full disk)
-    // stays for the caller that says it.
-    const int earlier = errno;
-    errno = 0;
-    for (std::size_t got; (got = readKeyFileChunk(in, buffer, sizeof buffer)) != 0;) {
-        for (std::size_t i = 0; i < got; ++i) {
-            onByte(buffer[i]);
-            addLineByte(view, buffer[i]);
-            scanKeyFileBytes(scan, bindings, buffer + i, 1);
-        }
-    }
-    if (in.bad()) {
-        error = systemReason(errno);
-        return false;
-    }
-    if (errno == 0) errno = earlier;
-    finishKeyFile(scan, bindings);
-    return true;
-}
 
 // The output point: a paragraph wrapped to the width, its later lines
 // indented by `indent`.
@@ -99,50 +57,34 @@ void printLine(std::ostream &out, const SeenLine &line, const FileFacts &facts,
     say(out, "  ->  " + explanation, 6, columns);
 }
 
-// The lines that change nothing, found in the first reading so that the
-// second says them once, where the first of them stands.
-struct FoldedLines {
-    LineList noEffect, notRead;
-};
-
-// The list a line that changes nothing joins; null for a line said on its
-// own. The bytes after the 0x1A byte on its own line are said with that line.
-template <typename Folded>
-auto *foldOf(Folded &folded, const SeenLine &line, const FileFacts &facts,
-             const DoctorOptions &options) {
-    using List = decltype(&folded.noEffect);
-    if (restOfCutLine(line, facts) || options.all || !foldable(line)) return List{nullptr};
-    return line.report.pastEnd ? &folded.notRead : &folded.noEffect;
-}
-
-void printFold(std::ostream &out, const FoldedLines &folded, const LineList &lines,
-               const FileFacts &facts, std::size_t columns) {
-    if (&lines == &folded.noEffect)
+void printFold(std::ostream &out, const KeyFileReading &reading, const LineList &lines,
+               std::size_t columns) {
+    if (&lines == &reading.folded.noEffect)
         say(out, linesText(lines) + ": no key name, no effect", 4, columns);
     else
         say(out,
-            linesText(lines) + ": after the 0x1A byte on line " + std::to_string(facts.ctrlZLine) +
-                ", not read",
+            linesText(lines) + ": after the 0x1A byte on line " +
+                std::to_string(reading.facts.ctrlZLine) + ", not read",
             4, columns);
 }
 
-// What the second reading keeps besides what it prints.
-struct Listing {
-    Findings findings;
-    FoldedLines folded; // from the first reading
-};
-
-// Prints each line, or the fold it belongs to at the fold's first line, and
-// finds the mistakes lines make.
-void listLine(std::ostream &out, Listing &listing, const SeenLine &line, const FileFacts &facts,
-              const DoctorOptions &options, bool showLines) {
-    if (!looksLikeUtf16(facts.start)) findLineMistakes(listing.findings, line, facts);
-    if (!showLines || restOfCutLine(line, facts)) return;
-    const LineList *fold = foldOf(std::as_const(listing.folded), line, facts, options);
-    if (fold == nullptr)
-        printLine(out, line, facts, options.columns);
-    else if (fold->runs[0].first == line.report.number)
-        printFold(out, listing.folded, *fold, facts, options.columns);
+// The first lines, each on its own or in the fold it belongs to at the
+// fold's first line; then how many more there are.
+void printListing(std::ostream &out, const KeyFileReading &reading, const DoctorOptions &options) {
+    for (const KeptLine &kept : reading.listed) {
+        const SeenLine line = seenLine(kept);
+        if (restOfCutLine(line, reading.facts)) continue;
+        const LineList *fold = foldOf(reading, line, options.all);
+        if (fold == nullptr)
+            printLine(out, line, reading.facts, options.columns);
+        else if (fold->runs[0].first == line.report.number)
+            printFold(out, reading, *fold, options.columns);
+    }
+    if (reading.linesNotListed > 0)
+        say(out,
+            "... and " + std::to_string(reading.linesNotListed) +
+                " more lines, not listed: the bindings below name the lines that set the keys.",
+            4, options.columns);
 }
 
 } // namespace
@@ -178,12 +120,14 @@ void printBindings(std::ostream &out, const FileFacts &facts, const DoctorOption
         const KeyDefinition &key = keyNames[i];
         const KeyLineFacts &lines = facts.keys[i];
         const bool named = lines.lastSet != 0 || lines.lastTried.line != 0;
-        if (key.role == KeyRole::UnusedShift && !named && !options.all) continue;
+        if (!usedByGearbox(key) && !named && !options.all) continue;
         const std::int32_t code = facts.bindings.*key.field;
         std::string setting = std::string(key.name) + "=" + std::to_string(code);
         setting.resize(std::max<std::size_t>(setting.size() + 1, 16), ' ');
-        std::string text = "  " + setting + virtualKeyName(code) + bindingSource(lines);
-        if (key.role == KeyRole::UnusedShift) text += "; read but unused";
+        // In a UTF-16 file no line can set a key, which its warning says once.
+        std::string text = "  " + setting + virtualKeyName(code) +
+                           (looksLikeUtf16(facts.start) ? "" : bindingSource(lines));
+        if (!usedByGearbox(key)) text += "; read but unused";
         say(out, text, 18, options.columns);
     }
 }
@@ -204,79 +148,77 @@ Findings allFindings(const FileFacts &facts, const Findings &lineFindings,
     return findings;
 }
 
-void printVerdict(std::ostream &out, const Findings &findings, const DoctorOptions &options,
-                  KeyFileVerdict &verdict) {
-    const std::string shellPath =
-        shellQuoted(shownPath(options.path.empty() ? keyFileName : options.path));
+void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &plan,
+                  const DoctorOptions &options, KeyFileVerdict &verdict) {
     out << "\n";
     for (const Finding &finding : findings)
-        say(out, "warning: " + findingText(finding, shellPath), 2, options.columns);
+        say(out, "warning: " + findingText(finding), 2, options.columns);
+    // A file of the right name that is not where the game is: where the plugin looks.
+    if (!options.path.empty() && isKeyFileName(fileNameOf(options.path)))
+        if (const std::string note = gameFolderNote(options.path); !note.empty())
+            say(out, "note: " + note, 2, options.columns);
     verdict.warnings = findings.size();
     if (verdictStatus(verdict) == 0)
         out << "OK: the clutch and all four gears are bound, and nothing needs fixing.\n";
     else
         out << "Not OK: " << findings.size() << (findings.size() == 1 ? " warning" : " warnings")
             << " above.\n";
+    out << mendBlock(plan, options.path.empty() ? keyFileName : options.path, options.columns);
 }
 
-// Reads the file twice: once for the facts, once to list its lines (on
-// `out`, when `showLines`) and find their mistakes; then the findings.
-bool diagnose(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
-              const DoctorOptions &options, FileFacts &facts, Findings &findings,
-              std::string &error) {
-    Listing listing;
-    const auto takeLine = [&](const SeenLine &line) {
-        takeLineFacts(facts, line);
-        if (LineList *fold = foldOf(listing.folded, line, facts, options))
-            addLine(*fold, line.report.number);
-    };
-    if (!walkKeyFile(
-            in, facts.bindings, [&](char byte) { takeFileByte(facts, byte); }, takeLine, error))
-        return false;
-    out << heading;
-    KeyBindings again;
-    if (!walkKeyFile(
-            in, again, [](char) {},
-            [&](const SeenLine &line) { listLine(out, listing, line, facts, options, showLines); },
-            error))
-        return false;
-    findings = allFindings(facts, listing.findings, options);
-    return true;
+// The file's outcome, named by its path.
+FileOutcome read(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
+    FileOutcome outcome = readKeyFileOnce(in, options.all, reading);
+    outcome.path = options.path;
+    return outcome;
 }
 
-bool explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
-             const DoctorOptions &options, KeyFileVerdict &verdict, std::string &error) {
-    FileFacts facts;
-    Findings findings;
-    if (!diagnose(in, out, heading, showLines, options, facts, findings, error)) return false;
-    printBindings(out, facts, options);
+FileOutcome explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
+                    const DoctorOptions &options, KeyFileVerdict &verdict) {
+    KeyFileReading reading;
+    if (FileOutcome outcome = read(in, options, reading); !outcome.done) return outcome;
+    const FileFacts &facts = reading.facts;
+    const Findings findings = allFindings(facts, reading.lineFindings, options);
     verdict.bindings = facts.bindings;
     verdict.clutchAndGearsBound = clutchAndGearsBound(facts.bindings);
-    printVerdict(out, findings, options, verdict);
-    return true;
+    out << heading;
+    // A UTF-16 file reads as no key name on every line: its one warning says why.
+    if (showLines && !looksLikeUtf16(facts.start)) {
+        printListing(out, reading, options);
+        // Notes after the numbers are worth a word only where something is wrong.
+        const bool ok = verdict.clutchAndGearsBound && findings.empty();
+        if (!ok && facts.noteAfterNumber.count > 0)
+            say(out,
+                "The text after the number is ignored on " + linesText(facts.noteAfterNumber) + ".",
+                4, options.columns);
+    }
+    printBindings(out, facts, options);
+    printVerdict(out, findings, planMending(findings, facts), options, verdict);
+    return {};
 }
 
 } // namespace
 
-bool findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings,
-                         std::string &error) {
-    std::ostringstream unused;
-    FileFacts facts;
-    return diagnose(in, unused, "", false, options, facts, findings, error);
+FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options,
+                                Findings &findings) {
+    KeyFileReading reading;
+    FileOutcome outcome = read(in, options, reading);
+    if (outcome.done) findings = allFindings(reading.facts, reading.lineFindings, options);
+    return outcome;
 }
 
 int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options) {
-    return explain(in, out, heading, true, options, verdict, error);
+FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                           KeyFileVerdict &verdict, const DoctorOptions &options) {
+    return explain(in, out, heading, true, options, verdict);
 }
 
-bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error, const DoctorOptions &options) {
-    return explain(in, out, "", false, options, verdict, error);
+FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                             const DoctorOptions &options) {
+    return explain(in, out, "", false, options, verdict);
 }
 
 int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all) {
@@ -308,10 +250,11 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         say(heading, "Key file " + shownPath(path) + ", line by line as the plugin reads it:", 2,
             options.columns);
         KeyFileVerdict verdict;
-        std::string error;
         options.path = path;
-        if (!explainKeyFile(file, std::cout, heading.str(), verdict, error, options)) {
-            status = reportUnusableFile(program, "read key file", path, error);
+        if (const FileOutcome outcome =
+                explainKeyFile(file, std::cout, heading.str(), verdict, options);
+            !outcome.done) {
+            status = reportOutcome(program, outcome);
             continue;
         }
         if (verdictStatus(verdict) != 0) status = exitUnusableFile;

@@ -1,12 +1,14 @@
 // The key file doctor: says, line by line, what the plugin's own reader does
-// with a key file, then the bindings that result and what a player should
-// fix. The reader decides every binding; the doctor listens to its line
-// reports in three stages: it takes bounded facts from them (key_file_facts),
-// finds the mistakes (line_warnings, binding_warnings) and says them
-// (line_explanation, finding_text, and the output here).
+// with a key file, then the bindings that result, what a player should fix
+// and the commands that fix it. The reader decides every binding; the doctor
+// reads its line stream once, keeping bounded facts (key_file_reading), then
+// finds the mistakes (line_warnings, binding_warnings), plans the mending
+// (mend_plan) and says them (line_explanation, finding_text, and the output
+// here).
 #pragma once
 
 #include "config/key_bindings.h"
+#include "tools/exit_status/exit_status.h"
 #include "tools/keys_doctor/findings.h"
 
 #include <cstddef>
@@ -32,24 +34,22 @@ struct DoctorOptions {
 int verdictStatus(const KeyFileVerdict &verdict);
 
 // Explains the key file read from `in` on `out`, after `heading`. The file is
-// read twice (once to learn which line sets each key last, once to explain),
-// so `in` must be able to seek back to its start. False, with `error` set,
-// when it cannot or a read fails (before anything is written, in both cases
-// but a read that fails the second time only).
-// Lines that name no key and change nothing are folded into one line
+// read once, to its end, before anything is written; a pipe serves as well
+// as a file. Not done, with the system's reason, when a read fails (then
+// nothing is written); the outcome names options.path. The first lines are listed, the rest
+// counted. Lines that name no key and change nothing are folded into one line
 // ("lines 1, 3-23: no key name, no effect") unless options.all.
-bool explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                    KeyFileVerdict &verdict, std::string &error, const DoctorOptions &options = {});
+FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                           KeyFileVerdict &verdict, const DoctorOptions &options = {});
 
 // The same verdict without the line by line part: the bindings, the warnings
 // and the last line, "OK: ..." or "Not OK: ...".
-bool summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                      std::string &error, const DoctorOptions &options = {});
+FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                             const DoctorOptions &options = {});
 
 // The mistakes found in the key file read from `in`, in the order the
 // report says them, without the report itself.
-bool findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings,
-                         std::string &error);
+FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings);
 
 // The doctor as a command: each file explained on standard output, wrapped
 // to its width, problems opening or reading one on standard error after

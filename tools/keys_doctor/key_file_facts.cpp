@@ -1,7 +1,9 @@
 #include "tools/keys_doctor/key_file_facts.h"
 
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/text_encoding.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/text_encoding.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +23,22 @@ bool triesAndFails(const SeenLine &line) {
            !looksLikeComment(lineBytes(line, complete));
 }
 
+bool noteAfterNumber(const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    if (report.outcome != KeyLineReport::Value::Number || report.bindingIndex == keyNameCount)
+        return false;
+    bool complete = false;
+    const std::string rest = heldBytes(line, report.numberEnd, report.end, complete);
+    const std::size_t word = rest.find_first_not_of(" \t\n\v\f\r");
+    return word != std::string::npos && word > 0;
+}
+
 void takeLineFacts(FileFacts &facts, const SeenLine &line) {
     const KeyLineReport &report = line.report;
     if (report.lineEnd == LineEnd::CtrlZ) facts.ctrlZLine = report.number;
     if (report.pastEnd || report.bindingIndex == keyNameCount) return;
     facts.anyKeyLine = true;
+    if (noteAfterNumber(line)) addLine(facts.noteAfterNumber, report.number);
     KeyLineFacts &key = facts.keys[report.bindingIndex];
     if (report.outcome == KeyLineReport::Value::Number) key.lastSet = report.number;
     if (!triesAndFails(line)) return;
@@ -38,7 +51,8 @@ void takeLineFacts(FileFacts &facts, const SeenLine &line) {
     tried.complete = complete && value.size() <= FileFacts::triedValueSize;
 }
 
-void takeFileByte(FileFacts &facts, char byte) {
-    facts.empty = false;
-    if (facts.start.size() < encodingSample) facts.start += byte;
+void takeFileBytes(FileFacts &facts, const char *bytes, std::size_t count) {
+    facts.empty = facts.empty && count == 0;
+    const std::size_t wanted = encodingSample - std::min(encodingSample, facts.start.size());
+    facts.start.append(bytes, std::min(wanted, count));
 }

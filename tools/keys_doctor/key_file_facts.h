@@ -1,9 +1,10 @@
-// The doctor's first reading of a key file: the few facts that the
-// explanation of any one line needs from the whole file, in memory that does
-// not grow with the file.
+// The few facts of the whole file that the explanation of any one line
+// needs, taken in the doctor's one reading, in memory that does not grow
+// with the file.
 #pragma once
 
 #include "config/key_file.h"
+#include "tools/keys_doctor/doctor_text.h"
 #include "tools/keys_doctor/line_view.h"
 
 #include <array>
@@ -32,12 +33,17 @@ struct FileFacts {
     bool empty = true;
     std::uint64_t ctrlZLine = 0; // the line whose 0x1A byte ends the file; 0: none
     KeyBindings bindings;        // as the plugin reads them
+    LineList noteAfterNumber;    // lines that set a key and go on past spaces: "16 ; Shift"
 };
 
-// Takes what the line adds to the facts, and each byte of the file as it is
+// Takes what the line adds to the facts, and the file's bytes as they are
 // read.
 void takeLineFacts(FileFacts &facts, const SeenLine &line);
-void takeFileByte(FileFacts &facts, char byte);
+void takeFileBytes(FileFacts &facts, const char *bytes, std::size_t count);
+
+// A line that sets its key from a number that spaces and more text follow,
+// as in "Clutch=16 ; Shift".
+bool noteAfterNumber(const SeenLine &line);
 
 // A line that tries to set its key and binds nothing: it names the key and
 // has an "=", and is not a note.

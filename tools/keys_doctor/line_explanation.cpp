@@ -1,8 +1,8 @@
 #include "tools/keys_doctor/line_explanation.h"
 
 #include "tools/console/console_text.h"
+#include "tools/key_file/key_file_rules.h"
 #include "tools/keys_doctor/binding_warnings.h"
-#include "tools/keys_doctor/key_file_rules.h"
 
 #include <vector>
 
@@ -37,18 +37,17 @@ std::string whyNoNumber(const SeenLine &line) {
            " does not begin with a number";
 }
 
-// What follows the number, if anything other than spaces does.
+// What follows the number, if anything other than spaces does. A note after
+// spaces ("16 ; Shift") is said once for all such lines, after the listing.
 std::string afterNumberNote(const SeenLine &line) {
     const KeyLineReport &report = line.report;
     bool complete = false;
     const std::string rest = heldBytes(line, report.numberEnd, report.end, complete);
-    std::size_t word = 0;
-    while (word < rest.size() && isValueSpace(static_cast<unsigned char>(rest[word]))) ++word;
-    if (word == rest.size()) return complete ? "" : "; the rest of the line is ignored";
-    if (word == 0)
-        return "; the number ends at the " + quoted(rest.substr(0, 1), true, 6) +
-               " and the rest is ignored";
-    return "; the rest of the line after the number is ignored";
+    if (noteAfterNumber(line)) return "";
+    if (rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+        return complete ? "" : "; the rest of the line is ignored";
+    return "; the number ends at the " + quoted(rest.substr(0, 1), true, 6) +
+           " and the rest is ignored";
 }
 
 std::string setsText(const SeenLine &line, const FileFacts &facts) {
@@ -94,7 +93,7 @@ std::string explainKeyLine(const SeenLine &line, const FileFacts &facts) {
         text += "; the reader has no comments: a key name counts anywhere in a line";
     if (bytes.find('\r') != std::string::npos)
         text += "; a CR without a line feed does not end a line";
-    if (keyNames[report.bindingIndex].role == KeyRole::UnusedShift)
+    if (!usedByGearbox(keyNames[report.bindingIndex]))
         text += "; " + name + " is read but does nothing: gears are selected directly";
     return text;
 }

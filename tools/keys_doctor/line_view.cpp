@@ -1,6 +1,6 @@
 #include "tools/keys_doctor/line_view.h"
 
-#include "tools/keys_doctor/ascii_case.h"
+#include "tools/key_file/ascii_case.h"
 
 #include <algorithm>
 

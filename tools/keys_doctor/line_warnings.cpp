@@ -1,7 +1,8 @@
 #include "tools/keys_doctor/line_warnings.h"
 
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
 
 namespace {
 
@@ -90,24 +91,10 @@ void notePastEnd(Findings &findings, const SeenLine &line, const FileFacts &fact
         findingFor(findings, Mistake::NamesPastCtrlZ).ctrlZLine = facts.ctrlZLine;
 }
 
-void noteDigitOrName(Findings &findings, const SeenLine &line, bool inForce, bool valueCut) {
-    const KeyLineReport &report = line.report;
-    const std::size_t key = report.bindingIndex;
-    if (keyNames[key].role == KeyRole::UnusedShift) return;
-    if (inForce && !valueCut && report.value >= 1 && report.value <= 6) {
-        KeyDetail &detail = noteMistake(findings, Mistake::MouseButtonCode, report.number, key);
-        detail.sets = true;
-        detail.value = report.value;
-        detail.meant = '0' + report.value;
-    }
-    if (report.valueAfterEquals && report.outcome == KeyLineReport::Value::NoDigit) {
-        std::int32_t code = 0;
-        const std::string word = valueWord(line);
-        if (keyCodeFromText(word, code) != KeyText::Key) return;
-        KeyDetail &detail = noteMistake(findings, Mistake::KeyNameForCode, report.number, key);
-        detail.text = word;
-        detail.meant = code;
-    }
+// A 0x1A byte right where the value was read: the number, or all of it, cut off.
+bool valueCut(const KeyLineReport &report) {
+    return report.lineEnd == LineEnd::CtrlZ &&
+           (report.numberEnd == report.end || report.outcome == KeyLineReport::Value::NoValueText);
 }
 
 } // namespace
@@ -118,22 +105,11 @@ void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts 
     if (report.bindingIndex == keyNameCount) return;
     const std::size_t key = report.bindingIndex;
     const bool sets = report.outcome == KeyLineReport::Value::Number;
-    const bool inForce = sets && facts.keys[key].lastSet == report.number;
     bool complete = false;
     if (sets && looksLikeComment(lineBytes(line, complete))) {
         KeyDetail &detail = noteMistake(findings, Mistake::CommentSetsKey, report.number, key);
         detail.sets = true;
         detail.value = report.value;
-    }
-    if (inForce && report.value == 0 && keyNames[key].role != KeyRole::UnusedShift)
-        noteZeroValue(findings, line);
-    if (inForce) {
-        if (std::string word = enclosingWord(line); !word.empty()) {
-            KeyDetail &detail = noteMistake(findings, Mistake::NameInsideWord, report.number, key);
-            detail.sets = true;
-            detail.value = report.value;
-            detail.text = std::move(word);
-        }
     }
     if (sets && namesInLine(report) > 1) {
         KeyDetail &detail = noteMistake(findings, Mistake::SeveralNames, report.number, key);
@@ -141,15 +117,38 @@ void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts 
         detail.value = report.value;
         detail.text = namesText(report);
     }
-    // A 0x1A byte right where the value was read: the number, or all of it, cut off.
-    const bool valueCut =
-        report.lineEnd == LineEnd::CtrlZ &&
-        (report.numberEnd == report.end || report.outcome == KeyLineReport::Value::NoValueText);
-    if (facts.keys[key].lastSet <= report.number)
-        noteDigitOrName(findings, line, inForce, valueCut);
-    if (valueCut) {
+    if (valueCut(report)) {
         KeyDetail &detail = noteMistake(findings, Mistake::ValueCutByCtrlZ, report.number, key);
         detail.sets = sets;
         detail.value = report.value;
     }
+}
+
+void findInForceMistakes(Findings &findings, const SeenLine &line) {
+    const KeyLineReport &report = line.report;
+    const std::size_t key = report.bindingIndex;
+    if (report.value == 0 && usedByGearbox(keyNames[key])) noteZeroValue(findings, line);
+    if (std::string word = enclosingWord(line); !word.empty()) {
+        KeyDetail &detail = noteMistake(findings, Mistake::NameInsideWord, report.number, key);
+        detail.sets = true;
+        detail.value = report.value;
+        detail.text = std::move(word);
+    }
+    if (usedByGearbox(keyNames[key]) && !valueCut(report) &&
+        ruleOf(BindingProblem::Kind::NotAKey).test(report.value)) {
+        KeyDetail &detail = noteMistake(findings, Mistake::MouseButtonCode, report.number, key);
+        detail.sets = true;
+        detail.value = report.value;
+        detail.meant = '0' + report.value;
+    }
+}
+
+bool keyNameForCode(const SeenLine &line, std::string &word, std::int32_t &code) {
+    const KeyLineReport &report = line.report;
+    if (report.pastEnd || report.bindingIndex == keyNameCount ||
+        !usedByGearbox(keyNames[report.bindingIndex]) || !report.valueAfterEquals ||
+        report.outcome != KeyLineReport::Value::NoDigit)
+        return false;
+    word = valueWord(line);
+    return keyCodeFromText(word, code) == KeyText::Key;
 }

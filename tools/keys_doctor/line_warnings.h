@@ -10,4 +10,16 @@
 #include "tools/keys_doctor/key_file_facts.h"
 #include "tools/keys_doctor/line_view.h"
 
+// What a line shows on its own, whatever lines follow: a note that binds, a
+// second name, a value a 0x1A byte cut, names past that byte.
 void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts &facts);
+
+// What a key's line in force (the last that sets it) shows, known only once
+// the file is read: a hexadecimal code, the name inside a longer word, a
+// mouse button where a digit key was meant.
+void findInForceMistakes(Findings &findings, const SeenLine &line);
+
+// A line that gives its key a key's name where a code must be ("Clutch =
+// Shift"), with that word and its code. It is a mistake when no later line
+// sets the key.
+bool keyNameForCode(const SeenLine &line, std::string &word, std::int32_t &code);

@@ -3,8 +3,8 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
-#include "tools/keys_doctor/binding_problems.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/set_command.h"
 
@@ -16,16 +16,16 @@
 namespace {
 
 // The bindings now, as the reader gives them from the file on disk; none
-// for a file not there yet. False, with the system's reason, when it cannot
-// be read.
-bool currentBindings(const StoredKeyFile &file, KeyBindings &bindings, std::string &error) {
-    if (!file.exists) return true;
-    errno = 0;
+// for a file not there yet. Not done, with the system's reason, when it
+// cannot be read.
+FileOutcome currentBindings(const std::string &path, const StoredKeyFile &file,
+                            KeyBindings &bindings) {
+    if (!file.exists) return {};
     std::ifstream in(file.path, std::ios::in | std::ios::binary);
     if (in.is_open()) readKeyBindings(in, bindings);
-    if (in.is_open() && !in.bad()) return true;
-    error = systemReason(errno);
-    return false;
+    // The open or the read that failed set errno just now.
+    if (!in.is_open() || in.bad()) return fileFailed("read key file", path, systemReason(errno));
+    return {};
 }
 
 // A key as the player knows it: "Shift, code 16".
@@ -79,23 +79,24 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 
 } // namespace
 
-int runBind(const std::string &path, KeyPresses &presses, const char *program) {
+int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
     StoredKeyFile file;
     std::string error;
     if (!openKeyFileForEdit(path, file, error)) return refuseKeyFile(file, path, error, program);
+    if (!file.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyBindings before;
-    if (!currentBindings(file, before, error))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome read = currentBindings(path, file, before); !read.done)
+        return reportOutcome(program, read);
     std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
               << ".\n"
               << presses.how() << ".\n";
     // Keys not chosen yet count as unbound, so that two keys can swap codes.
     KeyBindings chosen = before;
     for (const KeyDefinition &key : keyNames)
-        if (key.role != KeyRole::UnusedShift) chosen.*key.field = 0;
+        if (usedByGearbox(key)) chosen.*key.field = 0;
     std::vector<KeyEdit> edits;
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        if (keyNames[i].role == KeyRole::UnusedShift) continue;
+        if (!usedByGearbox(keyNames[i])) continue;
         std::int32_t code = 0;
         if (!chooseKey(presses, before, chosen, i, code)) {
             std::cout << "\nStopped: "
@@ -114,5 +115,5 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program) {
                           : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
-    return saveKeyEditsTo(file, path, edits, false, program);
+    return saveKeyEditsTo(file, path, edits, force, program);
 }

@@ -1,4 +1,4 @@
-// korvane-keys bind [FILE]: binds the clutch and the four gears by pressing
+// korvane-keys bind [--force] [FILE]: binds the clutch and the four gears by pressing
 // them, then saves as set does.
 #pragma once
 
@@ -8,5 +8,6 @@
 
 // Asks for each key in turn from `presses`; Esc leaves the file as it was.
 // Returns the exit status: 0 saved (or nothing to change), 1 cancelled or a
-// file that could not be used.
-int runBind(const std::string &path, KeyPresses &presses, const char *program);
+// file that could not be used, 2 a new file of a name the plugin never
+// reads (unless `force`), refused before anything is asked.
+int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force = false);

@@ -3,8 +3,8 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/key_file/key_file_name.h"
 #include "tools/keys_doctor/key_file_doctor.h"
-#include "tools/keys_doctor/key_file_name.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/key_file_search.h"
 #include "tools/korvane_keys/program_folder.h"
@@ -63,19 +63,36 @@ int offerNewKeyFile(const std::string &own, const char *program) {
     return status;
 }
 
+// Only misnamed ones: each named, with what to do.
+int nameMisnamed(const std::vector<std::string> &misnamed) {
+    for (const std::string &path : misnamed) {
+        say("Found " + shownPath(path) + ".");
+        std::cout << wrappedText("warning: " + misnamedAdvice(fileNameOf(path)),
+                                 outputColumns(stdout), 2);
+    }
+    return exitUnusableFile;
+}
+
 } // namespace
+
+int explainWithoutFile(const char *program) {
+    const std::string own = programFolder();
+    const KeyFileSearch search = searchKeyFiles({".", own.empty() ? "." : own});
+    if (!search.found.empty()) {
+        for (const std::string &path : search.found) say("Found " + shownPath(path) + ".");
+        std::cout << "\n";
+        return explainKeyFiles(search.found, program);
+    }
+    if (!search.misnamed.empty()) return nameMisnamed(search.misnamed);
+    return reportBadCommandLine(program,
+                                "no key file given, and none in the current folder or beside " +
+                                    std::string(program));
+}
 
 int startWithoutFile(const char *program) {
     const std::string own = programFolder();
     const KeyFileSearch search = searchKeyFiles({own.empty() ? "." : own, "."});
     if (!search.found.empty()) return explainFound(search.found, program);
-    if (!search.misnamed.empty()) {
-        for (const std::string &path : search.misnamed) {
-            say("Found " + shownPath(path) + ".");
-            std::cout << wrappedText("warning: " + misnamedAdvice(fileNameOf(path)),
-                                     outputColumns(stdout), 2);
-        }
-        return exitUnusableFile;
-    }
+    if (!search.misnamed.empty()) return nameMisnamed(search.misnamed);
     return offerNewKeyFile(own, program);
 }

@@ -6,3 +6,9 @@
 
 // Returns the exit status; the caller waits for Enter before the window closes.
 int startWithoutFile(const char *program);
+
+// korvane-keys with no file in a terminal: explains the key file of the
+// current folder (or, failing that, the one beside the program) and names
+// it; names a misnamed one; with none, the mistake and the one hint line. It
+// never waits for an answer.
+int explainWithoutFile(const char *program);

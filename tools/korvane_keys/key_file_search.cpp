@@ -1,6 +1,6 @@
 #include "tools/korvane_keys/key_file_search.h"
 
-#include "tools/keys_doctor/key_file_name.h"
+#include "tools/key_file/key_file_name.h"
 
 #include <algorithm>
 #include <filesystem>

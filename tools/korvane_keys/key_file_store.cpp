@@ -1,6 +1,6 @@
 #include "tools/korvane_keys/key_file_store.h"
 
-#include "tools/keys_doctor/text_encoding.h"
+#include "tools/key_file/text_encoding.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <fstream>

@@ -53,14 +53,16 @@ int run(const std::vector<std::string> &args) {
     if (!args.empty() && args[0] == "set")
         return runSetCommand({args.begin() + 1, args.end()}, program);
     if (!args.empty() && args[0] == "bind") {
-        if (args.size() > 2)
+        const bool force = args.size() > 1 && args[1] == "--force";
+        const std::vector<std::string> rest(args.begin() + 1 + force, args.end());
+        if (rest.size() > 1)
             return reportBadCommandLine(program, "bind takes at most one key file");
-        if (args.size() == 2 && args[1].size() > 1 && args[1][0] == '-')
-            return reportBadCommandLine(program, unknownOption(args[1]));
-        if (args.size() == 2 && args[1] == "help")
+        if (rest.size() == 1 && rest[0].size() > 1 && rest[0][0] == '-')
+            return reportBadCommandLine(program, unknownOption(rest[0]));
+        if (rest.size() == 1 && rest[0] == "help")
             return reportBadCommandLine(program, helpAsFile());
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
-        return runBind(args.size() == 2 ? args[1] : keyFileName, *presses, program);
+        return runBind(rest.empty() ? keyFileName : rest[0], *presses, program, force);
     }
     std::vector<std::string> files;
     bool all = false;
@@ -84,7 +86,7 @@ int runCommandLine(const std::vector<std::string> &args) {
         waitForEnter();
         return status;
     }
-    if (args.empty()) return reportBadCommandLine(program, "no key file given");
+    if (args.empty()) return explainWithoutFile(program);
     return run(args);
 }
 

@@ -3,13 +3,13 @@
 #include "config/key_bindings.h"
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/keys_doctor/ascii_case.h"
-#include "tools/keys_doctor/binding_problems.h"
+#include "tools/key_file/ascii_case.h"
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
-#include "tools/keys_doctor/key_file_name.h"
-#include "tools/keys_doctor/key_file_rules.h"
-#include "tools/keys_doctor/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "transmission/game_codes.h"
 
@@ -83,20 +83,8 @@ bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &err
 
 namespace {
 
-// What a player can do about a binding that is refused.
-std::string cure(const BindingProblem &problem) {
-    switch (problem.kind) {
-    case BindingProblem::Kind::GameKey: return "pick a key the game does not use";
-    case BindingProblem::Kind::NotAKey:
-        return "for the " + std::to_string(problem.code) + " key on the top row, give " +
-               keyNames[problem.key].name + "=" + std::to_string(problem.code);
-    case BindingProblem::Kind::SharedCode: break;
-    }
-    return "pick another key for one of them";
-}
-
-// The bindings that the edits would break, each said with its reason and its
-// cure; false when there are none.
+// The bindings that the edits would break, each said with its reason and,
+// on the next line, its cure; false when there are none.
 bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
                           const std::string &path, const char *program) {
     KeyBindings after = before;
@@ -108,14 +96,15 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
         if (problem.kind == BindingProblem::Kind::SharedCode &&
             before.*keyNames[problem.key].field == problem.code)
             asked = problem.other;
+        std::string cure = problemCure(problem);
+        cure[0] = static_cast<char>(cure[0] - 'a' + 'A');
         reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
                                     keyCodeText(problem.code) + ": " +
-                                    problemReason(problem, asked) + "; " + cure(problem) + ".");
+                                    problemReason(problem, asked) + ".\n" + cure + ".");
     }
     if (problems.empty()) return false;
     reportUnusable(program, "nothing was written to " + shownPath(path) +
-                                ". To save it anyway, give --force: korvane-keys set --force "
-                                "FILE NAME=KEY...");
+                                ".\nTo save it anyway, give --force after set.");
     return true;
 }
 
@@ -124,52 +113,59 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
 namespace {
 
 constexpr char notAsPlanned[] = "read back, the change would not give the asked keys and the "
-                                "others as before; it is left as it was";
+                                "others as before";
+
+// Reads chunks of `in`; the reason of a read that fails is taken at once,
+// where the failure set it.
+ReadKeyFileBytes streamReader(std::istream &in, std::string &reason) {
+    return [&in, &reason](char *buffer, std::size_t size) {
+        const std::size_t got = readKeyFileChunk(in, buffer, size);
+        if (got == 0 && in.bad() && reason.empty()) reason = systemReason(errno);
+        return got;
+    };
+}
 
 // The key file as it is on disk, read afresh for each pass; a file not made
-// yet reads as empty.
-bool openForPass(const StoredKeyFile &old, std::ifstream &in, std::string &error) {
-    if (!old.exists) return true;
-    errno = 0;
+// yet reads as empty. The reason it cannot be opened, or empty.
+std::string openForPass(const StoredKeyFile &old, std::ifstream &in) {
+    if (!old.exists) return {};
     in.open(old.path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) error = systemReason(errno);
-    return in.is_open();
+    return in.is_open() ? std::string() : systemReason(errno);
 }
 
-ReadKeyFileBytes streamReader(std::istream &in) {
-    return [&in](char *buffer, std::size_t size) { return readKeyFileChunk(in, buffer, size); };
-}
-
-bool planEdits(const StoredKeyFile &old, const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan,
-               std::string &error) {
+FileOutcome planEdits(const std::string &path, const StoredKeyFile &old,
+                      const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan) {
     std::ifstream in;
-    if (!openForPass(old, in, error)) return false;
-    plan = planKeyFileEdit(streamReader(in), !old.exists, edits);
-    if (in.bad()) error = systemReason(errno);
-    return !in.bad();
+    std::string reason = openForPass(old, in);
+    if (reason.empty()) plan = planKeyFileEdit(streamReader(in, reason), !old.exists, edits);
+    return reason.empty() ? FileOutcome{} : fileFailed("read key file", path, reason);
 }
 
 // The one place where the new file is made: the old bytes read again and
 // copied with the edits, read back as they go, and saved.
-bool saveEditedFile(StoredKeyFile &old, const KeyFileEditPlan &plan, SavedKeyFile &saved,
-                    std::string &error) {
+FileOutcome saveEditedFile(const std::string &path, StoredKeyFile &old, const KeyFileEditPlan &plan,
+                           SavedKeyFile &saved) {
     std::string why; // why the copy gave up, if it did
     // The old file is opened again for the copy, and closed before the save
     // goes on: on Windows a file that is open cannot be replaced.
     const auto produce = [&](const EmitBytes &emit) {
         std::ifstream in;
-        if (!openForPass(old, in, why)) return false;
-        const EditCopy copy = copyWithEdits(streamReader(in), plan, emit);
-        if (in.bad())
-            why = "cannot read it: " + systemReason(errno) + "; it is left as it was";
+        if (why = openForPass(old, in); !why.empty()) return false;
+        std::string unread;
+        const EditCopy copy = copyWithEdits(streamReader(in, unread), plan, emit);
+        if (!unread.empty())
+            why = "cannot read it: " + unread;
         else if (copy == EditCopy::NotAsPlanned)
             why = notAsPlanned;
-        return copy == EditCopy::Done && !in.bad();
+        return copy == EditCopy::Done && unread.empty();
     };
-    const bool saves = saveKeyFile(old, produce, saved, error);
-    // Why the copy gave up, unless the file changed under it.
-    if (!why.empty() && error.rfind(keyFileBeingWritten, 0) != 0) error = why;
-    return saves;
+    std::string error;
+    if (saveKeyFile(old, produce, saved, error)) return {};
+    // The store words its own failures, what became of the file included;
+    // why the copy gave up is said unless the file changed under it.
+    if (why.empty() || error.rfind(keyFileBeingWritten, 0) == 0)
+        return fileFailed("save key file", path, error);
+    return fileFailed("save key file", path, why, true);
 }
 
 void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
@@ -190,9 +186,18 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 
 int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
                   const char *program) {
-    const int status = reportUnusableFile(program, "change key file", path,
-                                          error + (file.mistaken ? "" : asItWas(file)));
+    const int status = reportOutcome(
+        program, fileFailed("change key file", path, error + (file.mistaken ? "" : asItWas(file))));
     return file.mistaken ? exitBadCommandLine : status;
+}
+
+bool refuseMisnamedNewFile(const std::string &path, const char *program) {
+    // Explorer hides the end of known names: Korvaneconfig.ini.txt looks right and is never read.
+    if (!isMisnamedKeyFile(fileNameOf(path))) return false;
+    reportUnusable(program, "will not make " + shownPath(path) + ": the plugin reads only " +
+                                keyFileName + ".\nName it " + keyFileName +
+                                ", or give --force to make it anyway.");
+    return true;
 }
 
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
@@ -206,17 +211,19 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
                    bool force, const char *program) {
     std::string error;
+    if (!old.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     if (!watchKeyFile(old, error))
-        return reportUnusableFile(program, "change key file", path, error + asItWas(old));
+        return reportOutcome(program, fileFailed("change key file", path, error + asItWas(old)));
     KeyFileEditPlan plan;
-    if (!planEdits(old, edits, plan, error))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome planned = planEdits(path, old, edits, plan); !planned.done)
+        return reportOutcome(program, planned);
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
-    if (!changesNothing(plan) && !saveEditedFile(old, plan, saved, error))
-        return saved.changed ? reportSavedBut(program, path, error)
-                             : reportUnusableFile(program, "save key file", path, error);
+    if (!changesNothing(plan))
+        if (const FileOutcome written = saveEditedFile(path, old, plan, saved); !written.done)
+            return saved.changed ? reportSavedBut(program, path, written.reason)
+                                 : reportOutcome(program, written);
     // The save is over: the next run need not wait while this one reports.
     releaseKeyFile(old);
     // Asked before the report, so that the reason of a write that fails in it
@@ -251,15 +258,19 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     if (!content.is_open()) {
         const std::string why = "its verdict cannot be read: " + systemReason(errno);
-        return changed ? reportSavedBut(program, path, why)
-                       : reportUnusableFile(program, "read key file", path, systemReason(errno));
+        return changed
+                   ? reportSavedBut(program, path, why)
+                   : reportOutcome(program, fileFailed("read key file", path, systemReason(errno)));
     }
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = path;
     options.columns = columns;
-    if (!summarizeKeyFile(content, std::cout, verdict, error, options))
-        return reportUnusableFile(program, "read key file", path, error);
+    if (const FileOutcome summed = summarizeKeyFile(content, std::cout, verdict, options);
+        !summed.done)
+        return changed
+                   ? reportSavedBut(program, path, "its verdict cannot be read: " + summed.reason)
+                   : reportOutcome(program, summed);
     std::cout.flush();
     if (reportCut())
         return reportSavedBut(

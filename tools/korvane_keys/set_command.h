@@ -4,7 +4,7 @@
 #pragma once
 
 #include "tools/exit_status/exit_status.h"
-#include "tools/keys_doctor/key_file_edit.h"
+#include "tools/key_file/key_file_edit.h"
 #include "tools/korvane_keys/key_file_store.h"
 
 #include <string>
@@ -15,6 +15,10 @@ std::string badHexCode(const std::string &text);
 
 // Reads NAME=KEY; false with a message for people in `error`.
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
+
+// For a file not made yet whose name the plugin never reads, such as
+// Korvaneconfig.ini.txt: says so and the name to use, and returns true.
+bool refuseMisnamedNewFile(const std::string &path, const char *program);
 
 // Plans the edits on the file at `path`, checks them with the reader, saves
 // and prints the new bindings and the doctor's verdict. Unless `force`, an

@@ -1,5 +1,5 @@
 #include "tools/console/console_text.h"
-#include "tools/keys_doctor/virtual_keys.h"
+#include "tools/key_file/virtual_keys.h"
 #include "tools/korvane_keys/key_presses.h"
 #include "tools/korvane_keys/set_command.h"
 

@@ -1,0 +1,3 @@
+#include "tools/key_file/shell_quote.h"
+
+std::string commandQuoted(const std::string &path) { return windowsCommandQuoted(path); }
