@@ -126,7 +126,7 @@ std::string danglingLinkRefusal(const std::filesystem::path &path);
 std::string refusalWithoutOpening(const std::filesystem::path &file, bool &exists);
 // Empty when the existing regular file may be read and written; else why
 // not, and the cure. Nothing about the file is changed to allow it.
-std::string editRefusal(const std::filesystem::path &file);
+std::string editRefusal(const std::filesystem::path &path);
 // Whether a rename over the file would split it from other names, or from the
 // game that holds it open; `heldOpen` says which.
 bool mustWriteInPlace(const std::filesystem::path &file, bool &heldOpen);

@@ -274,7 +274,7 @@ std::string editRefusal(const fs::path &path) {
     if ((status.st_mode & 0222) == 0)
         return "it is read-only (no one may write it): make it writable first (chmod u+w) if you "
                "mean to change it";
-    if (const std::string flag = flagRefusal(file); !flag.empty()) return flag;
+    if (std::string flag = flagRefusal(file); !flag.empty()) return flag;
     if (access(file.c_str(), W_OK) != 0) {
         if (errno == EROFS)
             return systemReason(EROFS) +
