@@ -2,6 +2,7 @@
 #include "sim/commands.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <cerrno>

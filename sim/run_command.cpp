@@ -11,6 +11,7 @@
 #include "sim/trace_summary.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/safe_write/safe_write.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "sim/windows/host_binding.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/system_message.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,7 +41,8 @@ bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &erro
     // DllMain for process attach, which registers the script.
     HMODULE module = LoadLibraryW(wide(path).c_str());
     if (module == nullptr) {
-        error = "cannot load plugin '" + shownPath(path) + "': " + systemMessage(GetLastError());
+        error = "cannot load plugin '" + shownPath(path) +
+                "': " + systemReason(SystemError::windowsApi(GetLastError()));
         return false;
     }
     FARPROC entry = GetProcAddress(module, "DllMain");

@@ -3,7 +3,6 @@
 #include "tools/console/console_text.h"
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 
 namespace {
@@ -17,8 +16,6 @@ void report(const char *program, const std::string &message) {
 }
 
 } // namespace
-
-std::string systemReason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason) {

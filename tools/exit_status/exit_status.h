@@ -16,10 +16,6 @@ inline constexpr int exitUnusableFile = 1;
 inline constexpr int exitBadCommandLine = 2;
 inline constexpr int exitSavedBut = 3;
 
-// The system's wording of the errno value `error`; "unknown error" for 0, so
-// that a message always has a reason.
-std::string systemReason(int error);
-
 // "PROGRAM: cannot ACTION 'PATH': REASON" on standard error, after whatever
 // standard output holds so far; PATH escaped, in the platform's separator.
 // Returns exitUnusableFile.

@@ -1,6 +1,7 @@
 #include "tools/exit_status/standard_output.h"
 
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/text_encoding.h"
 #include "tools/key_file/virtual_keys.h"

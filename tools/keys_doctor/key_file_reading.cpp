@@ -2,6 +2,7 @@
 
 #include "config/key_file.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/keys_doctor/line_explanation.h"
 #include "tools/keys_doctor/line_warnings.h"
 

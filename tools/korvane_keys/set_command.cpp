@@ -3,6 +3,7 @@
 #include "config/key_bindings.h"
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/key_file/ascii_case.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/key_file_name.h"

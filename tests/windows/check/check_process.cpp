@@ -1,7 +1,7 @@
 #include "check/check_process.h"
 
 #include "check/check_files.h"
-#include "tools/exit_status/system_message.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <windows.h>
 
@@ -51,7 +51,8 @@ ProcessResult runProcess(const std::wstring &program, const std::vector<std::wst
     const HANDLE errors = inheritable(errorPath, true);
     if (input == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE ||
         errors == INVALID_HANDLE_VALUE) {
-        result.error = "cannot make its output files: " + systemMessage(GetLastError());
+        result.error = "cannot make its output files: " +
+                       systemReason(SystemError::windowsApi(GetLastError()));
         closeAll({input, output, errors});
         return result;
     }
@@ -70,7 +71,7 @@ ProcessResult runProcess(const std::wstring &program, const std::vector<std::wst
     const DWORD startError = GetLastError();
     closeAll({input, output, errors});
     if (!started) {
-        result.error = systemMessage(startError);
+        result.error = systemReason(SystemError::windowsApi(startError));
         return result;
     }
     result.started = true;

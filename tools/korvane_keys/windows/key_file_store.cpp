@@ -7,7 +7,7 @@
 // key file from before it is read to the save.
 #include "tools/korvane_keys/key_file_store.h"
 
-#include "tools/exit_status/system_message.h"
+#include "tools/exit_status/system_reason.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <chrono>
@@ -103,9 +103,10 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
         if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY))
             error = lockFileRefusal(name, "a folder");
         else if (there == INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED)
-            error = systemMessage(code) + folderNotWritable;
+            error = systemReason(SystemError::windowsApi(code)) + folderNotWritable;
         else
-            error = systemMessage(code) + ": you may not use its lock file '" + name.u8string() +
+            error = systemReason(SystemError::windowsApi(code)) +
+                    ": you may not use its lock file '" + name.u8string() +
                     "'; ask its owner, or change it as the user it belongs to";
         return nullptr;
     }
@@ -123,7 +124,7 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
     while (!lockByte(lock->file)) {
         const DWORD code = GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_SHARING_VIOLATION) {
-            error = systemMessage(code);
+            error = systemReason(SystemError::windowsApi(code));
             return nullptr;
         }
         // Released a moment ago, or held: tried again until the wait is over.
@@ -145,8 +146,8 @@ std::shared_ptr<WriterWatch> watchWriters(const fs::path &file, std::string &err
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (watch->file != INVALID_HANDLE_VALUE) return watch;
     const DWORD code = GetLastError();
-    error =
-        code == ERROR_SHARING_VIOLATION ? std::string(keyFileBeingWritten) : systemMessage(code);
+    error = code == ERROR_SHARING_VIOLATION ? std::string(keyFileBeingWritten)
+                                            : systemReason(SystemError::windowsApi(code));
     return nullptr;
 }
 
@@ -161,7 +162,7 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
     if (open == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;
-        error = systemMessage(code);
+        error = systemReason(SystemError::windowsApi(code));
         return false;
     }
     BY_HANDLE_FILE_INFORMATION information = {};
@@ -169,7 +170,7 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
     const DWORD code = GetLastError();
     CloseHandle(open);
     if (!got) {
-        error = systemMessage(code);
+        error = systemReason(SystemError::windowsApi(code));
         return false;
     }
     const auto wide = [](DWORD high, DWORD low) {
@@ -241,9 +242,10 @@ std::string editRefusal(const fs::path &file) {
     }
     const DWORD code = GetLastError();
     if (code == ERROR_SHARING_VIOLATION)
-        return systemMessage(code) + ": a program holds it open and lets no one write it; close "
-                                     "that program first";
-    return systemMessage(code) +
+        return systemReason(SystemError::windowsApi(code)) +
+               ": a program holds it open and lets no one write it; close "
+               "that program first";
+    return systemReason(SystemError::windowsApi(code)) +
            ": you may not change it; ask its owner, or change it as the user it belongs to";
 }
 

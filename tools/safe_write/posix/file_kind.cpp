@@ -1,6 +1,6 @@
 #include "tools/safe_write/file_kind.h"
 
-#include "tools/exit_status/exit_status.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <cerrno>
 #include <sys/stat.h>

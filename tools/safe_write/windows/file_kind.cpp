@@ -1,6 +1,6 @@
 #include "tools/safe_write/file_kind.h"
 
-#include "tools/exit_status/system_message.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <windows.h>
 
@@ -42,7 +42,7 @@ FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
         if (code == ERROR_FILE_NOT_FOUND) return FileKind::Missing;
         // Wine has no attributes for a FIFO, which then opens as a pipe.
         if (opensAsNoFile(path)) return FileKind::Other;
-        reason = systemMessage(code);
+        reason = systemReason(SystemError::windowsApi(code));
         return FileKind::Unknown;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;

@@ -6,7 +6,7 @@
 // a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
 
-#include "tools/exit_status/system_message.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <windows.h>
 
@@ -21,7 +21,7 @@ constexpr DWORD keptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN 
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string lastReason() { return systemMessage(GetLastError()); }
+std::string lastReason() { return systemReason(SystemError::windowsApi(GetLastError())); }
 
 // The file that `path` names once links are followed (Wine follows a Unix
 // symlink too, and says where to); the path itself for a file not there
@@ -134,7 +134,7 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
     };
     const bool ok = produce(emit) && error == 0;
     if (finish(file, ok, error)) return true;
-    if (error != 0) reason = systemMessage(error);
+    if (error != 0) reason = systemReason(SystemError::windowsApi(error));
     discardReplacement(staged);
     return false;
 }
@@ -149,7 +149,7 @@ bool commitReplacement(const StagedFile &staged, std::string &reason) {
         return true;
     }
     const DWORD code = GetLastError();
-    reason = systemMessage(code);
+    reason = systemReason(SystemError::windowsApi(code));
     if (code != ERROR_UNABLE_TO_MOVE_REPLACEMENT && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         return false;
     // Moved aside, but the new file did not take its name: the old one goes back.
@@ -167,7 +167,7 @@ bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &r
         return true;
     const DWORD code = GetLastError();
     madeMeanwhile = nameTaken(code);
-    reason = systemMessage(code);
+    reason = systemReason(SystemError::windowsApi(code));
     return false;
 }
 
@@ -185,14 +185,14 @@ NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &rea
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         CloseHandle(in);
-        reason = systemMessage(code);
+        reason = systemReason(SystemError::windowsApi(code));
         return nameTaken(code) ? NewCopy::NameTaken : NewCopy::Failed;
     }
     DWORD error = 0;
     const bool ok = finish(out, copyBytes(in, out, error), error);
     CloseHandle(in);
     if (ok) return NewCopy::Made;
-    reason = systemMessage(error);
+    reason = systemReason(SystemError::windowsApi(error));
     DeleteFileW(to.c_str());
     return NewCopy::Failed;
 }
@@ -226,6 +226,6 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillA
     }
     ok = finish(out, ok, error);
     CloseHandle(in);
-    if (!ok) reason = systemMessage(error);
+    if (!ok) reason = systemReason(SystemError::windowsApi(error));
     return ok;
 }
