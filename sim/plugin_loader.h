@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/host_primitives.h"
+#include "tools/exit_status/exit_status.h"
 
 #include <string>
 
@@ -22,6 +23,6 @@ std::string absolutePath(const std::string &path);
 // the player's bin/ folder beside the test-bin/ that holds the program).
 std::string defaultPluginPath();
 
-bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error);
+StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin);
 
-bool changeDirectory(const std::string &path, std::string &error);
+FileOutcome changeDirectory(const std::string &path);

@@ -51,18 +51,17 @@ struct Run {
     bool plotting = false;
 };
 
-// Every message is escaped: a byte of a scenario or of a name never reaches
-// the terminal raw, and a NUL byte never cuts the message short. What the
-// plugin traced so far goes out before it.
-int fail(Run &run, const std::string &message) {
+// The run's one reporter of a failed step. Every message is escaped: a byte
+// of a scenario or of a name never reaches the terminal raw, and a NUL byte
+// never cuts the message short. What the plugin traced so far goes out
+// before it.
+int fail(Run &run, const StepOutcome &outcome) {
     flushTrace(run.trace);
-    return reportUnusable(program, escapedText(message));
+    return reportOutcome(program, stepFailed(escapedText(outcome.message)));
 }
 
-int failFile(Run &run, const std::string &action, const std::string &path,
-             const std::string &reason) {
-    flushTrace(run.trace);
-    return reportUnusableFile(program, action, escapedText(path), reason);
+int fail(Run &run, const FileOutcome &outcome) {
+    return fail(run, stepFailed(outcomeMessage(outcome)));
 }
 
 // A command line that the run will not carry out.
@@ -71,26 +70,20 @@ int refuse(Run &run, const std::string &message) {
     return reportBadCommandLine(program, escapedText(message));
 }
 
-// The whole file, or the reason ("open" or "read" and the system's words).
-bool readWholeFile(const std::string &path, std::string &text, std::string &action,
-                   std::string &reason) {
+// The whole scenario into `text`, or what could not be done to it ("open" or
+// "read", and the system's words).
+FileOutcome readScenario(const std::string &path, std::string &text) {
     errno = 0;
     std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
-    if (!file) {
-        action = "open";
-        reason = systemReason(errno);
-        return false;
-    }
+    if (!file) return fileFailed("open scenario", path, systemReason(errno));
     // istream::read: a read error (a folder given as the scenario) sets the
     // stream's bad flag rather than reading as an empty scenario.
     char chunk[4096];
     text.clear();
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(file.gcount()));
-    if (!file.bad()) return true;
-    action = "read";
-    reason = systemReason(errno);
-    return false;
+    if (!file.bad()) return {};
+    return fileFailed("read scenario", path, systemReason(errno));
 }
 
 std::uint64_t frameCount(const Scenario &scenario) {
@@ -143,30 +136,32 @@ int standardOutputError(const Run &run) {
 
 // What a line asks of the process before its first frame: another current
 // folder (relative to `base`, the --dir folder), the script started afresh on
-// a new fiber with the plugin's module state left as it is. False, with the
-// reason, when it cannot be done.
-bool changeProcess(const FrameLine &line, const std::filesystem::path &base, std::string &error) {
-    if (line.folder &&
-        !changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string(), error))
-        return false;
-    if (!line.restart) return true;
+// a new fiber with the plugin's module state left as it is. Failed, saying
+// why, when it cannot be done.
+StepOutcome changeProcess(const FrameLine &line, const std::filesystem::path &base) {
+    if (line.folder) {
+        const FileOutcome changed =
+            changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string());
+        if (!changed.done) return stepFailed(outcomeMessage(changed));
+    }
+    if (!line.restart) return {};
     deleteScriptFiber();
-    if (createScriptFiber(simRegisteredScript())) return true;
-    error = "cannot make a new fiber to start the script again";
-    return false;
+    if (createScriptFiber(simRegisteredScript())) return {};
+    return stepFailed("cannot make a new fiber to start the script again");
 }
 
 // Each frame resumes the script once, up to its next scriptWait. After the
 // last frame the script stays suspended; it is never resumed again. A drive
-// whose output can no longer be written stops there, and one whose line asks
-// what cannot be done stops with `error`.
-bool drive(const Run &run, const Scenario &scenario, std::string &error) {
+// whose output can no longer be written stops there (done: finishing the
+// outputs says why), and one whose line asks what cannot be done fails.
+StepOutcome drive(const Run &run, const Scenario &scenario) {
     std::error_code noError;
     const std::filesystem::path base = std::filesystem::current_path(noError);
     std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
     for (const FrameLine &line : scenario.lines) {
-        if (!changeProcess(line, base, error)) return false;
+        StepOutcome changed = changeProcess(line, base);
+        if (!changed.done) return changed;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
             if (line.tick)
                 tick = *line.tick;
@@ -174,10 +169,10 @@ bool drive(const Run &run, const Scenario &scenario, std::string &error) {
                 tick += frameTickStep;
             simBeginFrame(line.world, tick, ++frame);
             resumeScriptFiber();
-            if (run.trace.writeError != 0 || run.summary.output.writeError != 0) return false;
+            if (run.trace.writeError != 0 || run.summary.output.writeError != 0) return {};
         }
     }
-    return true;
+    return {};
 }
 
 // The outputs, once the drive is over: the rest of the trace, the summary
@@ -190,15 +185,17 @@ int finishOutputs(Run &run, const std::filesystem::path &plotPath) {
     SummaryOutput &summary = run.summary.output;
     if (run.summarizing) writeSummaryLines(summary, finishTraceSummary(run.summary.summary));
     if (const int error = standardOutputError(run))
-        return fail(run, "cannot write the " + std::string(outputName) +
-                             " to standard output: " + systemReason(error));
+        return fail(run, stepFailed("cannot write the " + std::string(outputName) +
+                                    " to standard output: " + systemReason(error)));
+    if (run.summarizing) {
+        const StepOutcome finished = finishSummaryOutput(summary);
+        if (!finished.done) return fail(run, finished);
+    }
     std::string reason;
-    if (run.summarizing && !finishSummaryOutput(summary, reason))
-        return fail(run, "cannot write the summary to standard error: " + reason);
     if (run.plotting &&
         !replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, baseName(options.scenarioPath)),
                            reason))
-        return failFile(run, "write plot", options.plotPath, reason);
+        return fail(run, fileFailed("write plot", options.plotPath, reason));
     return exitDone;
 }
 
@@ -216,9 +213,9 @@ std::vector<TraceSink *> sinksOf(Run &run) {
 
 int runScenario(const RunOptions &options) {
     Run run(options);
-    std::string text, action, reason;
-    if (!readWholeFile(options.scenarioPath, text, action, reason))
-        return failFile(run, action + " scenario", options.scenarioPath, reason);
+    std::string text;
+    const FileOutcome read = readScenario(options.scenarioPath, text);
+    if (!read.done) return fail(run, read);
     Scenario scenario;
     std::string error;
     if (!parseScenario(text, scenario, error))
@@ -251,9 +248,10 @@ int runScenario(const RunOptions &options) {
              {"the key file", fs::absolute(fs::u8path(options.directory), noError) / keyFileName}},
             refused);
         if (refused) return refuse(run, problem);
-        if (!problem.empty()) return failFile(run, "write plot", options.plotPath, problem);
+        if (!problem.empty()) return fail(run, fileFailed("write plot", options.plotPath, problem));
     }
-    if (!changeDirectory(options.directory, error)) return fail(run, error);
+    const FileOutcome changed = changeDirectory(options.directory);
+    if (!changed.done) return fail(run, changed);
     noteKeyFile(options.directory);
 
     run.printing = options.summary != Summary::Instead;
@@ -267,12 +265,14 @@ int runScenario(const RunOptions &options) {
         ~Detach() { simSetSinks({}); }
     } detach;
     LoadedPlugin loaded;
-    if (!loadPlugin(plugin, loaded, error)) return fail(run, error);
-    if (simRegisteredScript() == nullptr) return fail(run, "the plugin registered no script");
+    const StepOutcome load = loadPlugin(plugin, loaded);
+    if (!load.done) return fail(run, load);
+    if (simRegisteredScript() == nullptr)
+        return fail(run, stepFailed("the plugin registered no script"));
     if (!createScriptFiber(simRegisteredScript()))
-        return fail(run, "cannot make the script's fiber");
+        return fail(run, stepFailed("cannot make the script's fiber"));
     simSetYield(yieldScriptFiber);
-    error.clear();
-    if (!drive(run, scenario, error) && !error.empty()) return fail(run, error);
+    const StepOutcome driven = drive(run, scenario);
+    if (!driven.done) return fail(run, driven);
     return finishOutputs(run, plotPath);
 }

@@ -31,7 +31,7 @@ void writeSummaryLines(SummaryOutput &out, const std::string &lines) {
         out.writeError = writeErrno();
 }
 
-bool finishSummaryOutput(SummaryOutput &out, std::string &reason) {
+StepOutcome finishSummaryOutput(SummaryOutput &out) {
     if (out.spooled && out.writeError == 0) {
         if (out.spool == nullptr) {
             if (!writeAll(stderr, out.held.data(), out.held.size())) out.writeError = writeErrno();
@@ -48,7 +48,7 @@ bool finishSummaryOutput(SummaryOutput &out, std::string &reason) {
     }
     if (out.spool != nullptr) std::fclose(out.spool);
     out.spool = nullptr;
-    if (out.writeError == 0) return true;
-    reason = systemReason(out.writeError);
-    return false;
+    if (out.writeError == 0) return {};
+    return stepFailed("cannot write the summary to standard error: " +
+                      systemReason(out.writeError));
 }

@@ -4,6 +4,8 @@
 // can be made), copied to standard error once the trace is out (--summary).
 #pragma once
 
+#include "tools/exit_status/exit_status.h"
+
 #include <cstdio>
 #include <string>
 
@@ -17,6 +19,6 @@ struct SummaryOutput {
 void openSummaryOutput(SummaryOutput &out, bool spooled);
 // Writes the lines on; after a failed write nothing more is written.
 void writeSummaryLines(SummaryOutput &out, const std::string &lines);
-// Copies the spool to standard error and flushes it; false, with the
+// Copies the spool to standard error and flushes it; failed, with the
 // system's reason, when a write failed on the way (into the spool too).
-bool finishSummaryOutput(SummaryOutput &out, std::string &reason);
+StepOutcome finishSummaryOutput(SummaryOutput &out);

@@ -1,11 +1,11 @@
 #include "sim/plugin_loader.h"
 
 #include "tools/console/console_text.h"
+#include "tools/exit_status/system_reason.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -24,27 +24,24 @@ std::string defaultPluginPath() {
     return program.substr(0, program.rfind('/') + 1) + "libkorvane.so";
 }
 
-bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error) {
+StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        error = "cannot load plugin '" + shownPath(path) + "': " + escapedText(dlerror());
-        return false;
-    }
+    if (module == nullptr)
+        return stepFailed("cannot load plugin '" + shownPath(path) +
+                          "': " + escapedText(dlerror()));
     void *entry = dlsym(module, "DllMain");
     if (entry == nullptr) {
-        error = "plugin '" + shownPath(path) + "' has no DllMain";
         dlclose(module);
-        return false;
+        return stepFailed("plugin '" + shownPath(path) + "' has no DllMain");
     }
     plugin.module = static_cast<HINSTANCE>(module);
     plugin.entry = reinterpret_cast<PluginEntry>(entry);
     // dlopen constructed the statics; process attach is ours to call.
     plugin.entry(plugin.module, DLL_PROCESS_ATTACH, nullptr);
-    return true;
+    return {};
 }
 
-bool changeDirectory(const std::string &path, std::string &error) {
-    if (chdir(path.c_str()) == 0) return true;
-    error = "cannot change into directory '" + shownPath(path) + "': " + std::strerror(errno);
-    return false;
+FileOutcome changeDirectory(const std::string &path) {
+    if (chdir(path.c_str()) == 0) return {};
+    return fileFailed("change into directory", path, systemReason(errno));
 }

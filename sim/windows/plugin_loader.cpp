@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <direct.h>
 #include <filesystem>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
@@ -35,31 +34,27 @@ std::string defaultPluginPath() {
                         KORVANE_DEFAULT_PLUGIN);
 }
 
-bool loadPlugin(const std::string &path, LoadedPlugin &plugin, std::string &error) {
+StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     connectStandInHost();
     // The Windows loader constructs the plugin's statics and calls its
     // DllMain for process attach, which registers the script.
     HMODULE module = LoadLibraryW(wide(path).c_str());
-    if (module == nullptr) {
-        error = "cannot load plugin '" + shownPath(path) +
-                "': " + systemReason(SystemError::windowsApi(GetLastError()));
-        return false;
-    }
+    if (module == nullptr)
+        return stepFailed("cannot load plugin '" + shownPath(path) +
+                          "': " + systemReason(SystemError::windowsApi(GetLastError())));
     FARPROC entry = GetProcAddress(module, "DllMain");
     if (entry == nullptr) {
-        error = "plugin '" + shownPath(path) + "' has no DllMain";
         FreeLibrary(module);
-        return false;
+        return stepFailed("plugin '" + shownPath(path) + "' has no DllMain");
     }
     redirectSystemCalls(module);
     plugin.module = module;
     // Through void (*)(): FARPROC stands for any signature.
     plugin.entry = reinterpret_cast<PluginEntry>(reinterpret_cast<void (*)()>(entry));
-    return true;
+    return {};
 }
 
-bool changeDirectory(const std::string &path, std::string &error) {
-    if (_wchdir(wide(path).c_str()) == 0) return true;
-    error = "cannot change into directory '" + shownPath(path) + "': " + std::strerror(errno);
-    return false;
+FileOutcome changeDirectory(const std::string &path) {
+    if (_wchdir(wide(path).c_str()) == 0) return {};
+    return fileFailed("change into directory", path, systemReason(errno));
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
-bool unloadPlugin(LoadedPlugin &plugin, std::string &error) {
+StepOutcome unloadPlugin(LoadedPlugin &plugin) {
     // The fiber must go before the module: its stack holds return addresses
     // into the code that FreeLibrary unmaps.
     deleteScriptFiber();
@@ -14,20 +14,14 @@ bool unloadPlugin(LoadedPlugin &plugin, std::string &error) {
 
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(plugin.module, path, MAX_PATH * 4);
-    if (length == 0 || length == MAX_PATH * 4) {
-        error = "cannot tell which file the plugin was loaded from";
-        return false;
-    }
+    if (length == 0 || length == MAX_PATH * 4)
+        return stepFailed("cannot tell which file the plugin was loaded from");
     const BOOL freed = FreeLibrary(plugin.module);
     plugin = LoadedPlugin{};
-    if (!freed) {
-        error = "FreeLibrary failed on '" + std::filesystem::path(path).u8string() + "'";
-        return false;
-    }
-    if (GetModuleHandleW(path) != nullptr) {
-        error =
-            "'" + std::filesystem::path(path).u8string() + "' is still loaded after FreeLibrary";
-        return false;
-    }
-    return true;
+    if (!freed)
+        return stepFailed("FreeLibrary failed on '" + std::filesystem::path(path).u8string() + "'");
+    if (GetModuleHandleW(path) != nullptr)
+        return stepFailed("'" + std::filesystem::path(path).u8string() +
+                          "' is still loaded after FreeLibrary");
+    return {};
 }

@@ -8,6 +8,6 @@
 
 // Drops the plugin's script (its fiber, whose stack holds frames of the
 // module's code, and its registration), then frees the module, which destroys
-// the module's statics. False, with `error` set, when the module is still
-// mapped afterwards.
-bool unloadPlugin(LoadedPlugin &plugin, std::string &error);
+// the module's statics. Failed, saying why, when the module is still mapped
+// afterwards.
+StepOutcome unloadPlugin(LoadedPlugin &plugin);

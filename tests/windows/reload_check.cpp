@@ -311,8 +311,8 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
 
     frames.assign(1, {});
     LoadedPlugin plugin;
-    std::string error;
-    if (!loadPlugin(pluginPath, plugin, error)) return failCycle(cycle, error);
+    const StepOutcome load = loadPlugin(pluginPath, plugin);
+    if (!load.done) return failCycle(cycle, load.message);
     if (simRegisteredModule() != plugin.module || simRegisteredScript() == nullptr ||
         moduleHolding(reinterpret_cast<const void *>(simRegisteredScript())) != plugin.module)
         return failCycle(cycle, "the script registered is not the new load's");
@@ -339,7 +339,8 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
         ++failures;
     }
 
-    if (!unloadPlugin(plugin, error)) return failCycle(cycle, error);
+    const StepOutcome unload = unloadPlugin(plugin);
+    if (!unload.done) return failCycle(cycle, unload.message);
     const std::string freeRename = renameKeyFile();
     const std::string freeDelete = deleteFile(renamedKeyFile);
     if (freeRename != "succeeded" || freeDelete != "succeeded") {
@@ -389,9 +390,9 @@ int utf8Main(int argc, char **argv) {
         return 2;
     }
     const std::string pluginPath = absolutePath(argv[1]);
-    std::string error;
-    if (!changeDirectory(argv[2], error)) {
-        std::fprintf(stderr, "reload_check: %s\n", error.c_str());
+    const FileOutcome changed = changeDirectory(argv[2]);
+    if (!changed.done) {
+        std::fprintf(stderr, "reload_check: %s\n", outcomeMessage(changed).c_str());
         return 1;
     }
     simSetSinks({&recorder});

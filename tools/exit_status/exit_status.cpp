@@ -19,7 +19,12 @@ void report(const char *program, const std::string &message) {
 
 int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
                        const std::string &reason) {
-    return reportUnusable(program, "cannot " + action + " '" + shownPath(path) + "': " + reason);
+    return reportOutcome(program, fileFailed(action, path, reason));
+}
+
+std::string outcomeMessage(const FileOutcome &outcome) {
+    return "cannot " + outcome.action + " '" + shownPath(outcome.path) + "': " + outcome.reason +
+           (outcome.untouched ? "; it is left as it was" : "");
 }
 
 int reportSavedBut(const char *program, const std::string &path, const std::string &what) {
@@ -28,9 +33,11 @@ int reportSavedBut(const char *program, const std::string &path, const std::stri
 }
 
 int reportOutcome(const char *program, const FileOutcome &outcome) {
-    if (outcome.done) return exitDone;
-    return reportUnusableFile(program, outcome.action, outcome.path,
-                              outcome.reason + (outcome.untouched ? "; it is left as it was" : ""));
+    return outcome.done ? exitDone : reportUnusable(program, outcomeMessage(outcome));
+}
+
+int reportOutcome(const char *program, const StepOutcome &outcome) {
+    return outcome.done ? exitDone : reportUnusable(program, outcome.message);
 }
 
 int reportUnusable(const char *program, const std::string &message) {

@@ -43,10 +43,24 @@ inline FileOutcome fileFailed(std::string action, std::string path, std::string 
     return {false, std::move(action), std::move(path), std::move(reason), untouched};
 }
 
-// The one reporter of a file's outcome: exitDone when it is done; else
-// reportUnusableFile's message, with "; it is left as it was" when the file
-// is untouched, and exitUnusableFile.
+// What a fallible step that is not on one file did (loading a plugin, a
+// stream's write), as one value: done, or the message that says what failed
+// and why, worded where the failure was met.
+struct StepOutcome {
+    bool done = true;
+    std::string message;
+};
+
+inline StepOutcome stepFailed(std::string message) { return {false, std::move(message)}; }
+
+// A file's failure in words: "cannot ACTION 'PATH': REASON", with "; it is
+// left as it was" when the file is untouched.
+std::string outcomeMessage(const FileOutcome &outcome);
+
+// The one reporter of an outcome: exitDone when it is done; else its message
+// on standard error (as reportUnusable) and exitUnusableFile.
 int reportOutcome(const char *program, const FileOutcome &outcome);
+int reportOutcome(const char *program, const StepOutcome &outcome);
 
 // "PROGRAM: MESSAGE" on standard error, for a file that could not be used
 // when the code that met the failure has worded it already ("cannot load
