@@ -23,17 +23,25 @@ int reportUnusableFile(const char *program, const std::string &action, const std
 }
 
 std::string outcomeMessage(const FileOutcome &outcome) {
+    if (outcome.savedBut)
+        return "the change to '" + shownPath(outcome.path) + "' is saved, but " + outcome.reason;
+    const char *left = !outcome.untouched   ? ""
+                       : outcome.wasMissing ? "; nothing was made"
+                                            : "; it is left as it was";
     return "cannot " + outcome.action + " '" + shownPath(outcome.path) + "': " + outcome.reason +
-           (outcome.untouched ? "; it is left as it was" : "");
+           left;
 }
 
 int reportSavedBut(const char *program, const std::string &path, const std::string &what) {
-    report(program, "the change to '" + shownPath(path) + "' is saved, but " + what);
-    return exitSavedBut;
+    FileOutcome saved = fileFailed("", path, what);
+    saved.savedBut = true;
+    return reportOutcome(program, saved);
 }
 
 int reportOutcome(const char *program, const FileOutcome &outcome) {
-    return outcome.done ? exitDone : reportUnusable(program, outcomeMessage(outcome));
+    if (outcome.done) return exitDone;
+    report(program, outcomeMessage(outcome));
+    return outcome.savedBut ? exitSavedBut : exitUnusableFile;
 }
 
 int reportOutcome(const char *program, const StepOutcome &outcome) {

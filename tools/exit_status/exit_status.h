@@ -29,18 +29,21 @@ int reportSavedBut(const char *program, const std::string &path, const std::stri
 
 // What a fallible step on a file did, as one value: done, or what it could
 // not do, on which path, why (the system's reason where the system gave one),
-// and whether a change meant for the file left it as it was.
+// and what became of the file: left as it was, or, for a change saved all
+// the same, what failed after it.
 struct FileOutcome {
     bool done = true;
     std::string action; // what was tried, as "read key file"
     std::string path;
     std::string reason;
-    bool untouched = false; // a change was meant, and the file is as it was
+    bool untouched = false;  // a change was meant, and the file is as it was
+    bool wasMissing = false; // untouched, and there was no file: nothing was made
+    bool savedBut = false;   // the change is saved; `reason` is what failed after it
 };
 
 inline FileOutcome fileFailed(std::string action, std::string path, std::string reason,
                               bool untouched = false) {
-    return {false, std::move(action), std::move(path), std::move(reason), untouched};
+    return {false, std::move(action), std::move(path), std::move(reason), untouched, false, false};
 }
 
 // What a fallible step that is not on one file did (loading a plugin, a
@@ -54,11 +57,13 @@ struct StepOutcome {
 inline StepOutcome stepFailed(std::string message) { return {false, std::move(message)}; }
 
 // A file's failure in words: "cannot ACTION 'PATH': REASON", with "; it is
-// left as it was" when the file is untouched.
+// left as it was" when the file is untouched ("; nothing was made" when there
+// was none); for a change saved all the same, reportSavedBut's words.
 std::string outcomeMessage(const FileOutcome &outcome);
 
 // The one reporter of an outcome: exitDone when it is done; else its message
-// on standard error (as reportUnusable) and exitUnusableFile.
+// on standard error (as reportUnusable) and exitUnusableFile, or exitSavedBut
+// for a change saved all the same.
 int reportOutcome(const char *program, const FileOutcome &outcome);
 int reportOutcome(const char *program, const StepOutcome &outcome);
 

@@ -82,8 +82,8 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 
 int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
     StoredKeyFile file;
-    std::string error;
-    if (!openKeyFileForEdit(path, file, error)) return refuseKeyFile(file, path, error, program);
+    if (const FileOutcome opened = openKeyFileForEdit(path, file); !opened.done)
+        return refuseKeyFile(file, opened, program);
     if (!file.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyBindings before;
     if (const FileOutcome read = currentBindings(path, file, before); !read.done)

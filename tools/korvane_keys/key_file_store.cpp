@@ -10,7 +10,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int backupNames = 1000; // .bak, then .bak.1 to .bak.999
-constexpr char untouched[] = "; it is left as it was";
 // Said when a writer came at the moment of the rename: its write went to the
 // old file, which is no longer the key file.
 constexpr char writerAtTheSave[] =
@@ -104,46 +103,50 @@ bool stillAsRead(const StoredKeyFile &old, std::string &error) {
     return same;
 }
 
+// A save that failed: with the file as it was (nothing made, for a new one)
+// when `untouched`.
+FileOutcome saveFailed(const StoredKeyFile &old, std::string why, bool untouched) {
+    FileOutcome failed = fileFailed("save key file", old.name, std::move(why), untouched);
+    failed.wasMissing = !old.exists;
+    return failed;
+}
+
+// A change saved, though `what` went wrong after it.
+FileOutcome savedAllTheSame(const StoredKeyFile &old, std::string what) {
+    FileOutcome saved = fileFailed("save key file", old.name, std::move(what));
+    saved.savedBut = true;
+    return saved;
+}
+
 // Copies the old file aside, then writes the staged content over it. Should
 // that fail, the copy is written back, and removed again once it is.
-bool writeInPlace(const StagedFile &staged, const StoredKeyFile &old, bool heldOpen,
-                  SavedKeyFile &saved, std::string &error) {
+FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, bool heldOpen,
+                         SavedKeyFile &saved) {
     fs::path backup;
-    if (!makeBackup(staged.target, backup, error)) {
-        error += untouched;
-        return false;
-    }
+    std::string error;
+    if (!makeBackup(staged.target, backup, error)) return saveFailed(old, error, true);
     const auto unchanged = [&](std::string &why) { return stillAsRead(old, why); };
     std::string why;
     const bool written = overwriteInPlace(staged.target, staged.temporary, unchanged, why);
     if (!written && why == keyFileBeingWritten) {
         std::error_code kept;
         fs::remove(backup, kept);
-        error = why + untouched;
-        return false;
+        return saveFailed(old, why, true);
     }
     saved.inPlace = true;
     saved.heldOpen = heldOpen;
     saved.backup = backup.u8string();
-    if (written) return true;
-    error = why;
+    if (written) return {};
     std::string ignored;
     const auto always = [](std::string &) { return true; };
-    if (overwriteInPlace(staged.target, backup, always, ignored)) {
-        std::error_code kept;
-        fs::remove(backup, kept);
-        error += untouched;
-    } else {
-        error += "; the old file is kept as " + saved.backup;
-    }
-    return false;
+    if (!overwriteInPlace(staged.target, backup, always, ignored))
+        return saveFailed(old, why + "; the old file is kept as " + saved.backup, false);
+    std::error_code kept;
+    fs::remove(backup, kept);
+    return saveFailed(old, why, true);
 }
 
 } // namespace
-
-const char *asItWas(const StoredKeyFile &file) {
-    return file.exists ? "; it is left as it was" : "; nothing was made";
-}
 
 std::string kindRefusal(const fs::path &path, bool &exists) {
     std::string reason;
@@ -152,33 +155,46 @@ std::string kindRefusal(const fs::path &path, bool &exists) {
     return kind == FileKind::Unknown ? reason : notAFileReason(kind);
 }
 
-bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error) {
+namespace {
+
+// A change refused before anything was written: the file as it was (nothing
+// made, for a new one), unless the refusal is a mistake of the command line.
+FileOutcome changeRefused(const StoredKeyFile &file, std::string why) {
+    FileOutcome refused = fileFailed("change key file", file.name, std::move(why), !file.mistaken);
+    refused.wasMissing = !file.exists;
+    return refused;
+}
+
+} // namespace
+
+FileOutcome openKeyFileForEdit(const std::string &path, StoredKeyFile &file) {
     file = StoredKeyFile{};
     file.path = fs::u8path(path);
-    error = danglingLinkRefusal(file.path);
+    file.name = path;
+    std::string error = danglingLinkRefusal(file.path);
     file.mistaken = !error.empty();
-    if (file.mistaken) return false;
+    if (file.mistaken) return changeRefused(file, error);
     // Refused before the lock, so that nothing waits on a FIFO or a device
     // and nothing is made beside a file that may not be changed; looked at
     // again under it, as another program may have changed it meanwhile.
     error = refusalWithoutOpening(file.path, file.exists);
-    if (!error.empty()) return false;
+    if (!error.empty()) return changeRefused(file, error);
     file.lock = lockKeyFile(file.path, error);
-    if (!file.lock) return false;
+    if (!file.lock) return changeRefused(file, error);
     error = refusal(file.path, file.exists);
-    return error.empty();
+    return error.empty() ? FileOutcome{} : changeRefused(file, error);
 }
 
-bool watchKeyFile(StoredKeyFile &file, std::string &error) {
+FileOutcome watchKeyFile(StoredKeyFile &file) {
+    std::string error;
     if (file.exists) {
         file.watch = watchWriters(file.path, error);
-        if (!file.watch) return false;
+        if (!file.watch) return changeRefused(file, error);
     }
-    if (!currentState(file.path, file.state, error)) return false;
+    if (!currentState(file.path, file.state, error)) return changeRefused(file, error);
     // Made or removed since it was opened: the plan would not fit.
-    if (file.state.exists == file.exists) return true;
-    error = keyFileBeingWritten;
-    return false;
+    if (file.state.exists == file.exists) return {};
+    return changeRefused(file, keyFileBeingWritten);
 }
 
 void releaseKeyFile(StoredKeyFile &file) {
@@ -186,28 +202,25 @@ void releaseKeyFile(StoredKeyFile &file) {
     file.lock.reset();
 }
 
-bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
-                 std::string &error) {
+FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved) {
     saved = SavedKeyFile{};
     StagedFile staged;
+    std::string error;
     if (!stageReplacement(old.path, produce, staged, error)) {
         // A copy that did not go as planned, as the file changed under it.
         std::string ignored;
         if (!stillAsRead(old, ignored)) error = keyFileBeingWritten;
-        error = (error.empty() ? "the new content could not be made" : error) + asItWas(old);
-        return false;
+        return saveFailed(old, error.empty() ? "the new content could not be made" : error, true);
     }
     const auto stop = [&](const std::string &why) {
         discardReplacement(staged);
-        error = why + asItWas(old);
-        return false;
+        return saveFailed(old, why, true);
     };
     if (!stillAsRead(old, error)) return stop(error);
     if (!old.exists) {
         bool madeMeanwhile = false;
-        if (commitNewFile(staged, madeMeanwhile, error)) return true;
-        saved.changed = savedAnyway(staged, error);
-        if (saved.changed) return false; // made, not flushed
+        if (commitNewFile(staged, madeMeanwhile, error)) return {};
+        if (savedAnyway(staged, error)) return savedAllTheSame(old, error); // made, not flushed
         return stop(madeMeanwhile ? keyFileBeingWritten : error);
     }
     bool heldOpen = false;
@@ -219,17 +232,15 @@ bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile
             if (!stillAsRead(old, error)) return stop(error);
         }
         const bool renamed = commitReplacement(staged, error);
-        saved.changed = renamed || savedAnyway(staged, error);
-        if (saved.changed && old.watch && !noWriterSince(*old.watch)) {
-            error = writerAtTheSave;
-            return false;
-        }
-        if (renamed) return true;
-        if (saved.changed) return false; // renamed, not flushed
+        const bool changed = renamed || savedAnyway(staged, error);
+        if (changed && old.watch && !noWriterSince(*old.watch))
+            return savedAllTheSame(old, writerAtTheSave);
+        if (renamed) return {};
+        if (changed) return savedAllTheSame(old, error); // renamed, not flushed
         if (!mustWriteInPlace(staged.target, heldOpen)) return stop(error);
     }
     old.watch.reset();
-    const bool written = writeInPlace(staged, old, heldOpen, saved, error);
+    FileOutcome written = writeInPlace(staged, old, heldOpen, saved);
     discardReplacement(staged);
     return written;
 }

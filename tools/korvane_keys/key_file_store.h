@@ -12,6 +12,7 @@
 // one is kept under a free name.
 #pragma once
 
+#include "tools/exit_status/exit_status.h"
 #include "tools/safe_write/safe_write.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct KeyFileState {
 
 struct StoredKeyFile {
     std::filesystem::path path;
+    std::string name; // the path as given (UTF-8), for messages
     bool exists = false;
     bool mistaken = false; // refused as a mistake of the command line (a link to nothing)
     std::shared_ptr<KeyFileLock> lock;
@@ -47,28 +49,24 @@ struct StoredKeyFile {
 };
 
 // Locks the key file at `path` (UTF-8) and checks that it may be changed,
-// without reading it. A missing file may be made. False, with the reason and
-// the cure in `error`, for a folder, anything but a regular file, a link to
-// a file that does not exist (`mistaken`), a file that may not be written,
-// one saved as UTF-16, or one that another run is changing (the wait for it
-// is brief).
-bool openKeyFileForEdit(const std::string &path, StoredKeyFile &file, std::string &error);
+// without reading it. A missing file may be made. Failed ("change key file",
+// the reason and the cure, the file left as it was) for a folder, anything
+// but a regular file, a link to a file that does not exist (`mistaken`, and
+// then nothing is said of the file), a file that may not be written, one
+// saved as UTF-16, or one that another run is changing (the wait for it is
+// brief).
+FileOutcome openKeyFileForEdit(const std::string &path, StoredKeyFile &file);
 
 // Starts watching the opened file for writers and notes its state: called
-// right before the file is read for the plan of the save. False, with
+// right before the file is read for the plan of the save. Failed, with
 // keyFileBeingWritten, when another program has it open to write now.
-bool watchKeyFile(StoredKeyFile &file, std::string &error);
-
-// What a failure did to the file: "; it is left as it was", or, for a file
-// that was not there, "; nothing was made".
-const char *asItWas(const StoredKeyFile &file);
+FileOutcome watchKeyFile(StoredKeyFile &file);
 
 // Lets the lock go, once the save is over, so that the next run need not
 // wait while this one reports.
 void releaseKeyFile(StoredKeyFile &file);
 
 struct SavedKeyFile {
-    bool changed = false;  // on failure: the change is saved all the same
     bool inPlace = false;  // written in place, the old file copied to `backup`
     bool heldOpen = false; // because the game holds it open (else: it has other names)
     std::string backup;
@@ -77,13 +75,12 @@ struct SavedKeyFile {
 // Saves what `produce` writes as the new key file; `old` is the opened and
 // watched file, still locked. `produce` may read the old file while it
 // writes: the file is not touched before the new content is whole, and not
-// at all when it is no longer as watchKeyFile found it. On failure the file
-// is as it was (or, if it could not be put back, its copy is named in
-// `error`), unless `saved.changed`: then the change is saved, and `error`
-// says what went wrong after (not yet on disk; a writer that came at the
-// very moment of the save).
-bool saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved,
-                 std::string &error);
+// at all when it is no longer as watchKeyFile found it. On failure ("save
+// key file") the file is as it was (or, if it could not be put back, its copy
+// is named in the reason), unless the outcome is `savedBut`: then the change
+// is saved, and the reason says what went wrong after (not yet on disk; a
+// writer that came at the very moment of the save).
+FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved);
 
 // The message of a second run of the tool, which stops after waiting briefly.
 inline constexpr char keyFileBusy[] = "the key file is being changed by another program";

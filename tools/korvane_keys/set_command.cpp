@@ -160,12 +160,11 @@ FileOutcome saveEditedFile(const std::string &path, StoredKeyFile &old, const Ke
             why = notAsPlanned;
         return copy == EditCopy::Done && unread.empty();
     };
-    std::string error;
-    if (saveKeyFile(old, produce, saved, error)) return {};
+    FileOutcome stored = saveKeyFile(old, produce, saved);
     // The store words its own failures, what became of the file included;
     // why the copy gave up is said unless the file changed under it.
-    if (why.empty() || error.rfind(keyFileBeingWritten, 0) == 0)
-        return fileFailed("save key file", path, error);
+    if (stored.done || why.empty() || stored.reason.rfind(keyFileBeingWritten, 0) == 0)
+        return stored;
     return fileFailed("save key file", path, why, true);
 }
 
@@ -185,10 +184,8 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 
 } // namespace
 
-int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
-                  const char *program) {
-    const int status = reportOutcome(
-        program, fileFailed("change key file", path, error + (file.mistaken ? "" : asItWas(file))));
+int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const char *program) {
+    const int status = reportOutcome(program, refused);
     return file.mistaken ? exitBadCommandLine : status;
 }
 
@@ -204,17 +201,16 @@ bool refuseMisnamedNewFile(const std::string &path, const char *program) {
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     StoredKeyFile old;
-    std::string error;
-    if (!openKeyFileForEdit(path, old, error)) return refuseKeyFile(old, path, error, program);
+    if (const FileOutcome opened = openKeyFileForEdit(path, old); !opened.done)
+        return refuseKeyFile(old, opened, program);
     return saveKeyEditsTo(old, path, edits, force, program);
 }
 
 int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
                    bool force, const char *program) {
-    std::string error;
     if (!old.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
-    if (!watchKeyFile(old, error))
-        return reportOutcome(program, fileFailed("change key file", path, error + asItWas(old)));
+    if (const FileOutcome watched = watchKeyFile(old); !watched.done)
+        return reportOutcome(program, watched);
     KeyFileEditPlan plan;
     if (const FileOutcome planned = planEdits(path, old, edits, plan); !planned.done)
         return reportOutcome(program, planned);
@@ -223,8 +219,7 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     SavedKeyFile saved;
     if (!changesNothing(plan))
         if (const FileOutcome written = saveEditedFile(path, old, plan, saved); !written.done)
-            return saved.changed ? reportSavedBut(program, path, written.reason)
-                                 : reportOutcome(program, written);
+            return reportOutcome(program, written);
     // The save is over: the next run need not wait while this one reports.
     releaseKeyFile(old);
     // Asked before the report, so that the reason of a write that fails in it

@@ -34,8 +34,7 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
 
 // Says why openKeyFileForEdit refused `file`; the exit status: 2 for a
 // mistake of the command line, else 1.
-int refuseKeyFile(const StoredKeyFile &file, const std::string &path, const std::string &error,
-                  const char *program);
+int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const char *program);
 
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();
