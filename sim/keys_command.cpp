@@ -19,20 +19,22 @@ int printKeyBindings(const std::vector<std::string> &files) {
     for (const std::string &path : files) {
         std::string reason;
         if (fileKind(std::filesystem::u8path(path), reason) == FileKind::Other) {
-            status = reportUnusableFile("korvane-sim", "open key file", path,
-                                        notAFileReason(FileKind::Other));
+            status = reportOutcome(
+                "korvane-sim", fileFailed("open key file", path, notAFileReason(FileKind::Other)));
             continue;
         }
         errno = 0;
         std::ifstream file(std::filesystem::u8path(path), keyFileMode);
         if (!file.is_open()) {
-            status = reportUnusableFile("korvane-sim", "open key file", path, systemReason(errno));
+            status = reportOutcome("korvane-sim",
+                                   fileFailed("open key file", path, systemReason(errno)));
             continue;
         }
         KeyBindings bindings;
         readKeyBindings(file, bindings);
         if (file.bad()) {
-            status = reportUnusableFile("korvane-sim", "read key file", path, systemReason(errno));
+            status = reportOutcome("korvane-sim",
+                                   fileFailed("read key file", path, systemReason(errno)));
             continue;
         }
         if (files.size() > 1) std::printf("== %s\n", escapedText(path).c_str());

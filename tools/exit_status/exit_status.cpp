@@ -17,11 +17,6 @@ void report(const char *program, const std::string &message) {
 
 } // namespace
 
-int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
-                       const std::string &reason) {
-    return reportOutcome(program, fileFailed(action, path, reason));
-}
-
 std::string outcomeMessage(const FileOutcome &outcome) {
     if (outcome.savedBut)
         return "the change to '" + shownPath(outcome.path) + "' is saved, but " + outcome.reason;
@@ -30,12 +25,6 @@ std::string outcomeMessage(const FileOutcome &outcome) {
                                             : "; it is left as it was";
     return "cannot " + outcome.action + " '" + shownPath(outcome.path) + "': " + outcome.reason +
            left;
-}
-
-int reportSavedBut(const char *program, const std::string &path, const std::string &what) {
-    FileOutcome saved = fileFailed("", path, what);
-    saved.savedBut = true;
-    return reportOutcome(program, saved);
 }
 
 int reportOutcome(const char *program, const FileOutcome &outcome) {

@@ -16,17 +16,6 @@ inline constexpr int exitUnusableFile = 1;
 inline constexpr int exitBadCommandLine = 2;
 inline constexpr int exitSavedBut = 3;
 
-// "PROGRAM: cannot ACTION 'PATH': REASON" on standard error, after whatever
-// standard output holds so far; PATH escaped, in the platform's separator.
-// Returns exitUnusableFile.
-int reportUnusableFile(const char *program, const std::string &action, const std::string &path,
-                       const std::string &reason);
-
-// "PROGRAM: the change to 'PATH' is saved, but WHAT" on standard error, for a
-// change that was made though something after it failed ("its report
-// cannot be written to standard output: REASON"). Returns exitSavedBut.
-int reportSavedBut(const char *program, const std::string &path, const std::string &what);
-
 // What a fallible step on a file did, as one value: done, or what it could
 // not do, on which path, why (the system's reason where the system gave one),
 // and what became of the file: left as it was, or, for a change saved all
@@ -46,6 +35,12 @@ inline FileOutcome fileFailed(std::string action, std::string path, std::string 
     return {false, std::move(action), std::move(path), std::move(reason), untouched, false, false};
 }
 
+// A change to the file at `path` that was made though something after it
+// failed: `what`, as "its report cannot be written to standard output: REASON".
+inline FileOutcome fileSavedBut(std::string path, std::string what) {
+    return {false, "", std::move(path), std::move(what), false, false, true};
+}
+
 // What a fallible step that is not on one file did (loading a plugin, a
 // stream's write), as one value: done, or the message that says what failed
 // and why, worded where the failure was met.
@@ -58,12 +53,13 @@ inline StepOutcome stepFailed(std::string message) { return {false, std::move(me
 
 // A file's failure in words: "cannot ACTION 'PATH': REASON", with "; it is
 // left as it was" when the file is untouched ("; nothing was made" when there
-// was none); for a change saved all the same, reportSavedBut's words.
+// was none); for a change saved all the same, "the change to 'PATH' is saved,
+// but WHAT". PATH escaped, in the platform's separator.
 std::string outcomeMessage(const FileOutcome &outcome);
 
-// The one reporter of an outcome: exitDone when it is done; else its message
-// on standard error (as reportUnusable) and exitUnusableFile, or exitSavedBut
-// for a change saved all the same.
+// The one reporter of an outcome: exitDone when it is done; else "PROGRAM:
+// MESSAGE" on standard error, after whatever standard output holds so far,
+// and exitUnusableFile, or exitSavedBut for a change saved all the same.
 int reportOutcome(const char *program, const FileOutcome &outcome);
 int reportOutcome(const char *program, const StepOutcome &outcome);
 

@@ -235,16 +235,18 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         const std::filesystem::path name = std::filesystem::u8path(path);
         const FileKind kind = fileKind(name, kindReason);
         if (kind == FileKind::Folder || kind == FileKind::Other) {
-            status = reportUnusableFile(program, "read key file", path, notAFileReason(kind));
+            status =
+                reportOutcome(program, fileFailed("read key file", path, notAFileReason(kind)));
             continue;
         }
         errno = 0;
         std::ifstream file(name, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
             const int reason = errno;
-            status = reportUnusableFile(program, "open key file", path,
-                                        systemReason(reason) +
-                                            (reason == ENOENT ? misnamedNeighbourNote(path) : ""));
+            status = reportOutcome(
+                program, fileFailed("open key file", path,
+                                    systemReason(reason) +
+                                        (reason == ENOENT ? misnamedNeighbourNote(path) : "")));
             continue;
         }
         std::ostringstream heading;

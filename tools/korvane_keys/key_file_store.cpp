@@ -113,9 +113,7 @@ FileOutcome saveFailed(const StoredKeyFile &old, std::string why, bool untouched
 
 // A change saved, though `what` went wrong after it.
 FileOutcome savedAllTheSame(const StoredKeyFile &old, std::string what) {
-    FileOutcome saved = fileFailed("save key file", old.name, std::move(what));
-    saved.savedBut = true;
-    return saved;
+    return fileSavedBut(old.name, std::move(what));
 }
 
 // Copies the old file aside, then writes the staged content over it. Should

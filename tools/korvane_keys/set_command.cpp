@@ -246,17 +246,18 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
                   << shownPath(saved.backup) << ".\n";
     std::cout.flush();
     if (reportCut())
-        return reportSavedBut(
-            program, path, "its report cannot be written to standard output: " + systemReason(cut));
+        return reportOutcome(
+            program, fileSavedBut(path, "its report cannot be written to standard output: " +
+                                            systemReason(cut)));
     // The doctor's verdict on the file as it now is; a file that cannot be
     // opened again is said to be so, never taken for a pipe.
     errno = 0;
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     if (!content.is_open()) {
-        const std::string why = "its verdict cannot be read: " + systemReason(errno);
-        return changed
-                   ? reportSavedBut(program, path, why)
-                   : reportOutcome(program, fileFailed("read key file", path, systemReason(errno)));
+        const std::string reason = systemReason(errno);
+        return reportOutcome(program,
+                             changed ? fileSavedBut(path, "its verdict cannot be read: " + reason)
+                                     : fileFailed("read key file", path, reason));
     }
     KeyFileVerdict verdict;
     DoctorOptions options;
@@ -264,13 +265,14 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     options.columns = columns;
     if (const FileOutcome summed = summarizeKeyFile(content, std::cout, verdict, options);
         !summed.done)
-        return changed
-                   ? reportSavedBut(program, path, "its verdict cannot be read: " + summed.reason)
-                   : reportOutcome(program, summed);
+        return reportOutcome(
+            program,
+            changed ? fileSavedBut(path, "its verdict cannot be read: " + summed.reason) : summed);
     std::cout.flush();
     if (reportCut())
-        return reportSavedBut(
-            program, path, "its report cannot be written to standard output: " + systemReason(cut));
+        return reportOutcome(
+            program, fileSavedBut(path, "its report cannot be written to standard output: " +
+                                            systemReason(cut)));
     // For the check of standard output at the end: the write that failed first.
     if (cut != 0) errno = cut;
     return exitDone;
