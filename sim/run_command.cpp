@@ -191,12 +191,11 @@ int finishOutputs(Run &run, const std::filesystem::path &plotPath) {
         const StepOutcome finished = finishSummaryOutput(summary);
         if (!finished.done) return fail(run, finished);
     }
-    std::string reason;
-    if (run.plotting &&
-        !replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, baseName(options.scenarioPath)),
-                           reason))
-        return fail(run, fileFailed("write plot", options.plotPath, reason));
-    return exitDone;
+    if (!run.plotting) return exitDone;
+    const WriteOutcome plotted =
+        replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, baseName(options.scenarioPath)));
+    return plotted.done ? exitDone
+                        : fail(run, fileFailed("write plot", options.plotPath, plotted.reason));
 }
 
 // The run's sinks, in the order they take each event: the trace, the

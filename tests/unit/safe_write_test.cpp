@@ -48,8 +48,8 @@ TEST(SafeWrite, ReplacesTheContentAndKeepsTheMode) {
         TempFolder folder;
         const fs::path file = folder.write("keys.ini", "old\n");
         ASSERT_EQ(chmod(file.c_str(), mode), 0);
-        std::string reason;
-        ASSERT_TRUE(replaceFileSafely(file, "new\r\n", reason)) << reason;
+        const WriteOutcome written = replaceFileSafely(file, "new\r\n");
+        ASSERT_TRUE(written.done) << written.reason;
         EXPECT_EQ(contentOf(file), "new\r\n");
         EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
         EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"}) << "a temporary was left";
@@ -60,8 +60,8 @@ TEST(SafeWrite, ANewFileFollowsTheUmask) {
     for (const mode_t mask : {022u, 027u, 077u, 002u}) {
         const Umask set(mask);
         TempFolder folder;
-        std::string reason;
-        ASSERT_TRUE(replaceFileSafely(folder.path / "new.ini", "x", reason)) << reason;
+        const WriteOutcome written = replaceFileSafely(folder.path / "new.ini", "x");
+        ASSERT_TRUE(written.done) << written.reason;
         EXPECT_EQ(modeOf(folder.path / "new.ini"), 0666u & ~mask) << std::oct << mask;
     }
 }
@@ -71,8 +71,8 @@ TEST(SafeWrite, KeepsOwnerAndGroupWhereItMaySetThem) {
     TempFolder folder;
     const fs::path file = folder.write("keys.ini", "old");
     ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
-    std::string reason;
-    ASSERT_TRUE(replaceFileSafely(file, "new", reason)) << reason;
+    const WriteOutcome written = replaceFileSafely(file, "new");
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_EQ(statusOf(file).st_uid, 65534u);
     EXPECT_EQ(statusOf(file).st_gid, 65534u);
 }
@@ -85,8 +85,8 @@ TEST(SafeWrite, ASymlinkStaysALinkAndTheFileItNamesIsReplaced) {
     // A relative link, resolved from the link's own folder, through a second link.
     fs::create_symlink("../real/keys.ini", folder.path / "game/middle.ini");
     fs::create_symlink("middle.ini", folder.path / "game/keys.ini");
-    std::string reason;
-    ASSERT_TRUE(replaceFileSafely(folder.path / "game/keys.ini", "new", reason)) << reason;
+    const WriteOutcome written = replaceFileSafely(folder.path / "game/keys.ini", "new");
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_EQ(contentOf(real), "new");
     EXPECT_TRUE(fs::is_symlink(folder.path / "game/keys.ini"));
     EXPECT_TRUE(fs::is_symlink(folder.path / "game/middle.ini"));
@@ -101,8 +101,8 @@ TEST(SafeWrite, ALinkToAMissingFileMakesThatFile) {
     TempFolder folder;
     fs::create_directory(folder.path / "real");
     fs::create_symlink(folder.path / "real/keys.ini", folder.path / "keys.ini");
-    std::string reason;
-    ASSERT_TRUE(replaceFileSafely(folder.path / "keys.ini", "new", reason)) << reason;
+    const WriteOutcome written = replaceFileSafely(folder.path / "keys.ini", "new");
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_TRUE(fs::is_symlink(folder.path / "keys.ini"));
     EXPECT_EQ(contentOf(folder.path / "real/keys.ini"), "new");
 }
@@ -111,9 +111,9 @@ TEST(SafeWrite, ALinkLoopIsRefusedWithTheSystemsReason) {
     TempFolder folder;
     fs::create_symlink("b.ini", folder.path / "a.ini");
     fs::create_symlink("a.ini", folder.path / "b.ini");
-    std::string reason;
-    EXPECT_FALSE(replaceFileSafely(folder.path / "a.ini", "new", reason));
-    EXPECT_NE(reason.find("symbolic links"), std::string::npos) << reason;
+    const WriteOutcome written = replaceFileSafely(folder.path / "a.ini", "new");
+    EXPECT_FALSE(written.done);
+    EXPECT_NE(written.reason.find("symbolic links"), std::string::npos) << written.reason;
 }
 
 // Links and files at the names an attacker or a player could have put beside
@@ -126,8 +126,8 @@ TEST(SafeWrite, NeverWritesThroughANameBesideTheTarget) {
     fs::create_symlink(victim, folder.path / "keys.ini.tmp");
     fs::create_hard_link(victim, folder.path / "keys.ini.bak");
     folder.write("keys.ini.old", "the player's own");
-    std::string reason;
-    ASSERT_TRUE(replaceFileSafely(file, "new", reason)) << reason;
+    const WriteOutcome written = replaceFileSafely(file, "new");
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_EQ(contentOf(file), "new");
     EXPECT_EQ(contentOf(victim), "someone else's");
     EXPECT_EQ(contentOf(folder.path / "keys.ini.old"), "the player's own");
@@ -165,8 +165,9 @@ TEST(SafeWrite, ACopyIsNeverMadeThroughAnExistingName) {
         const fs::path at = folder.path / "keys.ini.bak";
         c.place(at, victim);
         const std::string before = fs::is_symlink(at) ? "" : contentOf(at);
-        std::string reason;
-        EXPECT_EQ(copyToNewFile(from, at, reason), NewCopy::NameTaken) << c.what;
+        const WriteOutcome copied = copyToNewFile(from, at);
+        EXPECT_FALSE(copied.done) << c.what;
+        EXPECT_TRUE(copied.nameTaken) << c.what;
         EXPECT_EQ(contentOf(victim), "someone else's") << c.what;
         EXPECT_FALSE(fs::exists(victim.string() + "-no")) << c.what;
         if (!fs::is_symlink(at)) {
@@ -174,8 +175,8 @@ TEST(SafeWrite, ACopyIsNeverMadeThroughAnExistingName) {
         }
         fs::remove(at);
     }
-    std::string reason;
-    ASSERT_EQ(copyToNewFile(from, folder.path / "keys.ini.bak", reason), NewCopy::Made) << reason;
+    const WriteOutcome copied = copyToNewFile(from, folder.path / "keys.ini.bak");
+    ASSERT_TRUE(copied.done) << copied.reason;
     EXPECT_EQ(contentOf(folder.path / "keys.ini.bak"), "old keys");
 }
 
@@ -184,19 +185,22 @@ TEST(SafeWrite, InPlaceEveryNameSeesTheChange) {
     const fs::path file = folder.write("keys.ini", "a much longer old content\n");
     fs::create_hard_link(file, folder.path / "other-name.ini");
     const fs::path from = folder.write("new", "short\n");
-    std::string reason;
     // Asked once, after the open and before any byte changes.
-    const StillAsRead changed = [&](std::string &why) {
+    const StillAsRead changed = [&] {
         EXPECT_EQ(contentOf(file), "a much longer old content\n");
-        why = "changed meanwhile";
-        return false;
+        return writeFailed("changed meanwhile");
     };
-    EXPECT_FALSE(overwriteInPlace(file, from, changed, reason));
-    EXPECT_EQ(reason, "changed meanwhile");
+    const WriteOutcome refused = overwriteInPlace(file, from, changed);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.reason, "changed meanwhile");
     EXPECT_EQ(contentOf(file), "a much longer old content\n");
     int asked = 0;
-    const StillAsRead unchanged = [&](std::string &) { return ++asked > 0; };
-    ASSERT_TRUE(overwriteInPlace(file, from, unchanged, reason)) << reason;
+    const StillAsRead unchanged = [&] {
+        ++asked;
+        return WriteOutcome{};
+    };
+    const WriteOutcome written = overwriteInPlace(file, from, unchanged);
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(folder.path / "other-name.ini"), "short\n");
     EXPECT_EQ(fs::hard_link_count(file), 2u);
@@ -207,22 +211,23 @@ TEST(SafeWrite, ANewFileNeverReplacesOneMadeMeanwhile) {
     TempFolder folder;
     const fs::path file = folder.path / "keys.ini";
     StagedFile staged;
-    std::string reason;
-    ASSERT_TRUE(stageReplacement(
-        file, [](const EmitBytes &emit) { return emit("new"); }, staged, reason))
-        << reason;
+    const auto stage = [&] {
+        return stageReplacement(
+            file, [](const EmitBytes &emit) { return emit("new"); }, staged);
+    };
+    WriteOutcome staging = stage();
+    ASSERT_TRUE(staging.done) << staging.reason;
     folder.write("keys.ini", "made meanwhile");
-    bool madeMeanwhile = false;
-    EXPECT_FALSE(commitNewFile(staged, madeMeanwhile, reason));
-    EXPECT_TRUE(madeMeanwhile);
+    const WriteOutcome refused = commitNewFile(staged);
+    EXPECT_FALSE(refused.done);
+    EXPECT_TRUE(refused.nameTaken);
     EXPECT_EQ(contentOf(file), "made meanwhile");
     discardReplacement(staged);
     fs::remove(file);
-    ASSERT_TRUE(stageReplacement(
-        file, [](const EmitBytes &emit) { return emit("new"); }, staged, reason))
-        << reason;
-    ASSERT_TRUE(commitNewFile(staged, madeMeanwhile, reason)) << reason;
-    EXPECT_FALSE(madeMeanwhile);
+    staging = stage();
+    ASSERT_TRUE(staging.done) << staging.reason;
+    const WriteOutcome made = commitNewFile(staged);
+    ASSERT_TRUE(made.done) << made.reason;
     EXPECT_EQ(contentOf(file), "new");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
@@ -232,10 +237,10 @@ TEST(SafeWrite, ANewFileNeverReplacesOneMadeMeanwhile) {
 TEST(SafeWrite, AFailureLeavesTheTargetWhole) {
     TempFolder folder;
     const fs::path file = folder.write("keys.ini", "old");
-    std::string reason = "stale";
     const ProduceContent givesUp = [](const EmitBytes &emit) { return emit("half") && false; };
-    EXPECT_FALSE(replaceFileSafely(file, givesUp, reason));
-    EXPECT_EQ(reason, "") << "a give-up is the producer's to explain";
+    const WriteOutcome givenUp = replaceFileSafely(file, givesUp);
+    EXPECT_FALSE(givenUp.done);
+    EXPECT_EQ(givenUp.reason, "") << "a give-up is the producer's to explain";
     EXPECT_EQ(contentOf(file), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 
@@ -252,11 +257,11 @@ TEST(SafeWrite, AFailureLeavesTheTargetWhole) {
         laterEmit = emit("more");
         return first;
     };
-    const bool replaced = replaceFileSafely(file, big, reason);
+    const WriteOutcome tooBig = replaceFileSafely(file, big);
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(replaced);
+    EXPECT_FALSE(tooBig.done);
     EXPECT_FALSE(laterEmit) << "emit went on after a failed write";
-    EXPECT_EQ(reason, "File too large");
+    EXPECT_EQ(tooBig.reason, "File too large");
     EXPECT_EQ(contentOf(file), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
@@ -265,9 +270,9 @@ TEST(SafeWrite, AFailedRenameRemovesTheTemporary) {
     TempFolder folder;
     fs::create_directory(folder.path / "keys.ini");
     folder.write("keys.ini/inside", "x");
-    std::string reason;
-    EXPECT_FALSE(replaceFileSafely(folder.path / "keys.ini", "new", reason));
-    EXPECT_EQ(reason, "Is a directory");
+    const WriteOutcome written = replaceFileSafely(folder.path / "keys.ini", "new");
+    EXPECT_FALSE(written.done);
+    EXPECT_EQ(written.reason, "Is a directory");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
 
@@ -283,8 +288,8 @@ TEST(SafeWrite, StreamsContentInPieces) {
         }
         return true;
     };
-    std::string reason;
-    ASSERT_TRUE(replaceFileSafely(file, pieces, reason)) << reason;
+    const WriteOutcome written = replaceFileSafely(file, pieces);
+    ASSERT_TRUE(written.done) << written.reason;
     EXPECT_EQ(contentOf(file), expected);
 }
 

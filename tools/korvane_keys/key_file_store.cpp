@@ -18,13 +18,17 @@ constexpr char writerAtTheSave[] =
 // What a commit that renamed the file but could not flush it says first.
 constexpr char savedBut[] = "saved, but ";
 
-// After a commit that failed: true when the new file took the old one's
-// place all the same (only its flush failed), with `error` saying what did.
-bool savedAnyway(const StagedFile &staged, std::string &error) {
+// After a commit that failed: whether the new file took the old one's place
+// all the same (only its flush failed).
+bool savedAnyway(const StagedFile &staged) {
     std::error_code failed;
-    if (fs::exists(staged.temporary, failed)) return false;
-    if (error.rfind(savedBut, 0) == 0) error.erase(0, sizeof savedBut - 1);
-    return true;
+    return !fs::exists(staged.temporary, failed);
+}
+
+// What failed after such a save: the commit's reason without its "saved, but ".
+std::string whatFailedAfter(std::string reason) {
+    if (reason.rfind(savedBut, 0) == 0) reason.erase(0, sizeof savedBut - 1);
+    return reason;
 }
 
 std::string savedAsUtf16(const fs::path &path) {
@@ -53,11 +57,11 @@ bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
     for (int n = 0; n < backupNames; ++n) {
         backup = file;
         backup += n == 0 ? ".bak" : ".bak." + std::to_string(n);
-        switch (copyToNewFile(file, backup, error)) {
-        case NewCopy::Made: return true;
-        case NewCopy::NameTaken: continue;
-        case NewCopy::Failed: error = "cannot keep a copy of it: " + error; return false;
-        }
+        const WriteOutcome copied = copyToNewFile(file, backup);
+        if (copied.done) return true;
+        if (copied.nameTaken) continue;
+        error = "cannot keep a copy of it: " + copied.reason;
+        return false;
     }
     error = "cannot keep a copy of it: every name from .bak to .bak." +
             std::to_string(backupNames - 1) + " is taken";
@@ -123,10 +127,13 @@ FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, boo
     fs::path backup;
     std::string error;
     if (!makeBackup(staged.target, backup, error)) return saveFailed(old, error, true);
-    const auto unchanged = [&](std::string &why) { return stillAsRead(old, why); };
-    std::string why;
-    const bool written = overwriteInPlace(staged.target, staged.temporary, unchanged, why);
-    if (!written && why == keyFileBeingWritten) {
+    const auto unchanged = [&] {
+        std::string why;
+        return stillAsRead(old, why) ? WriteOutcome{} : writeFailed(why);
+    };
+    const WriteOutcome written = overwriteInPlace(staged.target, staged.temporary, unchanged);
+    const std::string &why = written.reason;
+    if (!written.done && why == keyFileBeingWritten) {
         std::error_code kept;
         fs::remove(backup, kept);
         return saveFailed(old, why, true);
@@ -134,10 +141,9 @@ FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, boo
     saved.inPlace = true;
     saved.heldOpen = heldOpen;
     saved.backup = backup.u8string();
-    if (written) return {};
-    std::string ignored;
-    const auto always = [](std::string &) { return true; };
-    if (!overwriteInPlace(staged.target, backup, always, ignored))
+    if (written.done) return {};
+    const auto always = [] { return WriteOutcome{}; };
+    if (!overwriteInPlace(staged.target, backup, always).done)
         return saveFailed(old, why + "; the old file is kept as " + saved.backup, false);
     std::error_code kept;
     fs::remove(backup, kept);
@@ -203,23 +209,24 @@ void releaseKeyFile(StoredKeyFile &file) {
 FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved) {
     saved = SavedKeyFile{};
     StagedFile staged;
-    std::string error;
-    if (!stageReplacement(old.path, produce, staged, error)) {
+    if (const WriteOutcome staging = stageReplacement(old.path, produce, staged); !staging.done) {
         // A copy that did not go as planned, as the file changed under it.
         std::string ignored;
-        if (!stillAsRead(old, ignored)) error = keyFileBeingWritten;
-        return saveFailed(old, error.empty() ? "the new content could not be made" : error, true);
+        const std::string why = stillAsRead(old, ignored) ? staging.reason : keyFileBeingWritten;
+        return saveFailed(old, why.empty() ? "the new content could not be made" : why, true);
     }
+    std::string error;
     const auto stop = [&](const std::string &why) {
         discardReplacement(staged);
         return saveFailed(old, why, true);
     };
     if (!stillAsRead(old, error)) return stop(error);
     if (!old.exists) {
-        bool madeMeanwhile = false;
-        if (commitNewFile(staged, madeMeanwhile, error)) return {};
-        if (savedAnyway(staged, error)) return savedAllTheSame(old, error); // made, not flushed
-        return stop(madeMeanwhile ? keyFileBeingWritten : error);
+        const WriteOutcome made = commitNewFile(staged);
+        if (made.done) return {};
+        if (savedAnyway(staged)) // made, not flushed
+            return savedAllTheSame(old, whatFailedAfter(made.reason));
+        return stop(made.nameTaken ? keyFileBeingWritten : made.reason);
     }
     bool heldOpen = false;
     // The game may open the file between the look and the rename: a failed
@@ -229,13 +236,14 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
             old.watch.reset();
             if (!stillAsRead(old, error)) return stop(error);
         }
-        const bool renamed = commitReplacement(staged, error);
-        const bool changed = renamed || savedAnyway(staged, error);
+        const WriteOutcome committed = commitReplacement(staged);
+        const bool changed = committed.done || savedAnyway(staged);
         if (changed && old.watch && !noWriterSince(*old.watch))
             return savedAllTheSame(old, writerAtTheSave);
-        if (renamed) return {};
-        if (changed) return savedAllTheSame(old, error); // renamed, not flushed
-        if (!mustWriteInPlace(staged.target, heldOpen)) return stop(error);
+        if (committed.done) return {};
+        if (changed) // renamed, not flushed
+            return savedAllTheSame(old, whatFailedAfter(committed.reason));
+        if (!mustWriteInPlace(staged.target, heldOpen)) return stop(committed.reason);
     }
     old.watch.reset();
     FileOutcome written = writeInPlace(staged, old, heldOpen, saved);

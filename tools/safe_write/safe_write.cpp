@@ -2,19 +2,17 @@
 
 #include <random>
 
-bool replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce,
-                       std::string &reason) {
+WriteOutcome replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce) {
     StagedFile staged;
-    if (!stageReplacement(target, produce, staged, reason)) return false;
-    if (commitReplacement(staged, reason)) return true;
-    discardReplacement(staged);
-    return false;
+    if (WriteOutcome staging = stageReplacement(target, produce, staged); !staging.done)
+        return staging;
+    WriteOutcome committed = commitReplacement(staged);
+    if (!committed.done) discardReplacement(staged);
+    return committed;
 }
 
-bool replaceFileSafely(const std::filesystem::path &target, std::string_view content,
-                       std::string &reason) {
-    return replaceFileSafely(
-        target, [content](const EmitBytes &emit) { return emit(content); }, reason);
+WriteOutcome replaceFileSafely(const std::filesystem::path &target, std::string_view content) {
+    return replaceFileSafely(target, [content](const EmitBytes &emit) { return emit(content); });
 }
 
 std::filesystem::path temporaryNameBeside(const std::filesystem::path &file) {

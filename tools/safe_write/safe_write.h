@@ -12,6 +12,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+// What a step of the safe write did, as one value: done, or the system's
+// reason (empty when the content's producer gave up without a write error),
+// and whether it failed because a file had the name it was to make. The
+// caller says what it tried on which file (a FileOutcome).
+struct WriteOutcome {
+    bool done = true;
+    std::string reason;
+    bool nameTaken = false;
+};
+
+inline WriteOutcome writeFailed(std::string reason) { return {false, std::move(reason), false}; }
 
 // Hands the next bytes of the new file on; false once a write has failed.
 using EmitBytes = std::function<bool(std::string_view bytes)>;
@@ -19,12 +32,9 @@ using EmitBytes = std::function<bool(std::string_view bytes)>;
 // nothing is replaced.
 using ProduceContent = std::function<bool(const EmitBytes &emit)>;
 
-// On failure the temporary is gone, the target untouched and `reason` holds
-// the system's reason (empty when `produce` gave up without a write error).
-bool replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce,
-                       std::string &reason);
-bool replaceFileSafely(const std::filesystem::path &target, std::string_view content,
-                       std::string &reason);
+// On failure the temporary is gone and the target untouched.
+WriteOutcome replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce);
+WriteOutcome replaceFileSafely(const std::filesystem::path &target, std::string_view content);
 
 // The steps of replaceFileSafely, for a caller that may have to write the
 // file in place instead of renaming over it.
@@ -35,33 +45,31 @@ struct StagedFile {
 
 // Writes the new content to a fresh temporary in the folder of the file that
 // `target` names. On failure nothing is left behind.
-bool stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
-                      StagedFile &staged, std::string &reason);
+WriteOutcome stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
+                              StagedFile &staged);
 // Renames the temporary over the target and flushes the folder. On failure
 // the temporary stays, for the caller to use or discard.
-bool commitReplacement(const StagedFile &staged, std::string &reason);
+WriteOutcome commitReplacement(const StagedFile &staged);
 // For a target that did not exist: gives the temporary its name only while
 // no file has it, so that a file made there meanwhile is never replaced
-// (`madeMeanwhile` then). On failure the temporary stays.
-bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason);
+// (`nameTaken` then). On failure the temporary stays.
+WriteOutcome commitNewFile(const StagedFile &staged);
 // Removes the temporary.
 void discardReplacement(const StagedFile &staged);
 
-enum class NewCopy { Made, NameTaken, Failed };
 // Copies `from` to a new file made exclusively at `to`, with `from`'s mode;
-// NameTaken when anything (a link too) is at `to` already. On failure `to`
-// is removed again.
-NewCopy copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to,
-                      std::string &reason);
+// failed with `nameTaken` when anything (a link too) is at `to` already. On
+// failure `to` is removed again.
+WriteOutcome copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to);
 // Asked once the file is open to be written in place and no other writer in
-// place can come between, before its first byte changes: false, with the
+// place can come between, before its first byte changes: failed, with the
 // reason, when it is no longer as the caller read it, and nothing is written.
-using StillAsRead = std::function<bool(std::string &reason)>;
+using StillAsRead = std::function<WriteOutcome()>;
 // Overwrites the file at `target` in place with the bytes of `from`, cut to
 // their length and flushed, so that every name of the file, and every
 // program that holds it open, sees them.
-bool overwriteInPlace(const std::filesystem::path &target, const std::filesystem::path &from,
-                      const StillAsRead &stillAsRead, std::string &reason);
+WriteOutcome overwriteInPlace(const std::filesystem::path &target,
+                              const std::filesystem::path &from, const StillAsRead &stillAsRead);
 
 // The file that `path` names, links followed: where its replacement goes.
 // The path itself when it names no link, or when the links cannot be followed.

@@ -19,22 +19,25 @@ namespace {
 constexpr int linkHops = 40; // as the kernel allows before ELOOP
 constexpr int nameAttempts = 100;
 
+// A file has the name that was to be made.
+WriteOutcome nameTakenAlready() {
+    WriteOutcome taken = writeFailed(systemReason(EEXIST));
+    taken.nameTaken = true;
+    return taken;
+}
+
 // The file that `path` names once every symlink is followed; a link to a
 // missing file names that missing file.
-bool followLinks(const fs::path &path, fs::path &file, std::string &reason) {
+WriteOutcome followLinks(const fs::path &path, fs::path &file) {
     file = path;
     for (int hop = 0; hop < linkHops; ++hop) {
         std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(file, error))) return true;
+        if (!fs::is_symlink(fs::symlink_status(file, error))) return {};
         const fs::path next = fs::read_symlink(file, error);
-        if (error) {
-            reason = error.message();
-            return false;
-        }
+        if (error) return writeFailed(error.message());
         file = next.is_absolute() ? next : file.parent_path() / next;
     }
-    reason = systemReason(ELOOP);
-    return false;
+    return writeFailed(systemReason(ELOOP));
 }
 
 // Writes all of `bytes`; a write that makes no progress is a full disk.
@@ -180,21 +183,16 @@ bool flushFolder(const fs::path &file, int &error) {
 
 fs::path fileNamedBy(const fs::path &path) {
     fs::path file;
-    std::string ignored;
-    return followLinks(path, file, ignored) ? file : path;
+    return followLinks(path, file).done ? file : path;
 }
 
-bool stageReplacement(const fs::path &target, const ProduceContent &produce, StagedFile &staged,
-                      std::string &reason) {
+WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &produce,
+                              StagedFile &staged) {
     staged = StagedFile{};
-    reason.clear();
-    if (!followLinks(target, staged.target, reason)) return false;
+    if (WriteOutcome followed = followLinks(target, staged.target); !followed.done) return followed;
     struct stat old = {};
     const bool exists = stat(staged.target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        reason = systemReason(errno);
-        return false;
-    }
+    if (!exists && errno != ENOENT) return writeFailed(systemReason(errno));
     // A new file is made as open makes files, under the umask; a replacement
     // starts private and takes the old mode once it is whole.
     int fd = -1;
@@ -204,9 +202,9 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        reason = systemReason(errno);
+        const int code = errno;
         staged.temporary.clear();
-        return false;
+        return writeFailed(systemReason(code));
     }
     int error = 0;
     const EmitBytes emit = [&](std::string_view bytes) {
@@ -214,96 +212,76 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
     };
     bool ok = produce(emit) && error == 0;
     if (ok && exists) ok = keepRights(staged.target, fd, old, error);
-    if (finish(fd, ok, error)) return true;
-    if (error != 0) reason = systemReason(error);
+    if (finish(fd, ok, error)) return {};
     discardReplacement(staged);
-    return false;
+    return writeFailed(error != 0 ? systemReason(error) : std::string());
 }
 
-bool commitReplacement(const StagedFile &staged, std::string &reason) {
+WriteOutcome commitReplacement(const StagedFile &staged) {
     int error = 0;
-    if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    if (flushFolder(staged.target, error)) return true;
-    reason = "saved, but not yet on disk: " + systemReason(error);
-    return false;
+    if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
+        return writeFailed(systemReason(errno));
+    if (flushFolder(staged.target, error)) return {};
+    return writeFailed("saved, but not yet on disk: " + systemReason(error));
 }
 
-bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason) {
-    madeMeanwhile = false;
+WriteOutcome commitNewFile(const StagedFile &staged) {
     int error = 0;
     // A second name first, which no file at the target's name can lose to.
     if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
         unlink(staged.temporary.c_str());
     } else if (errno == EEXIST) {
-        madeMeanwhile = true;
-        reason = systemReason(EEXIST);
-        return false;
+        return nameTakenAlready();
     } else if (errno == EPERM || errno == ENOTSUP || errno == EMLINK) {
         // A file system without hard links: looked at, then renamed.
         struct stat status = {};
-        if (lstat(staged.target.c_str(), &status) == 0) {
-            madeMeanwhile = true;
-            reason = systemReason(EEXIST);
-            return false;
-        }
-        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
-            reason = systemReason(errno);
-            return false;
-        }
+        if (lstat(staged.target.c_str(), &status) == 0) return nameTakenAlready();
+        if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
+            return writeFailed(systemReason(errno));
     } else {
-        reason = systemReason(errno);
-        return false;
+        return writeFailed(systemReason(errno));
     }
-    if (flushFolder(staged.target, error)) return true;
-    reason = "saved, but not yet on disk: " + systemReason(error);
-    return false;
+    if (flushFolder(staged.target, error)) return {};
+    return writeFailed("saved, but not yet on disk: " + systemReason(error));
 }
 
 void discardReplacement(const StagedFile &staged) {
     if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
 }
 
-NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &reason) {
+WriteOutcome copyToNewFile(const fs::path &from, const fs::path &to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status = {};
     if (in < 0 || fstat(in, &status) != 0) {
-        reason = systemReason(errno);
+        const int code = errno;
         if (in >= 0) close(in);
-        return NewCopy::Failed;
+        return writeFailed(systemReason(code));
     }
     const int out = createExclusively(to, 0600);
     if (out < 0) {
         const int code = errno;
         close(in);
-        reason = systemReason(code);
-        return code == EEXIST ? NewCopy::NameTaken : NewCopy::Failed;
+        return code == EEXIST ? nameTakenAlready() : writeFailed(systemReason(code));
     }
     int error = 0;
     bool ok = copyBytes(in, out, error) && keepRights(from, out, status, error);
     // Its name is on disk too before the caller counts on it.
     ok = finish(out, ok, error) && flushFolder(to, error);
     close(in);
-    if (ok) return NewCopy::Made;
-    reason = systemReason(error);
+    if (ok) return {};
     unlink(to.c_str());
-    return NewCopy::Failed;
+    return writeFailed(systemReason(error));
 }
 
-bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillAsRead &stillAsRead,
-                      std::string &reason) {
+WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
+                              const StillAsRead &stillAsRead) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
+    if (in < 0) return writeFailed(systemReason(errno));
     const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0) {
-        reason = systemReason(errno);
+        const int code = errno;
         close(in);
-        return false;
+        return writeFailed(systemReason(code));
     }
     // A lock on the whole file, which every name of it shares: two writers in
     // place take turns, and the later one sees the earlier one's change.
@@ -313,15 +291,15 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillA
     int error = 0;
     while (fcntl(out, F_OFD_SETLKW, &whole) != 0) {
         if (errno == EINTR) continue;
-        reason = systemReason(errno);
+        const int code = errno;
         close(out);
         close(in);
-        return false;
+        return writeFailed(systemReason(code));
     }
-    if (!stillAsRead(reason)) {
+    if (WriteOutcome same = stillAsRead(); !same.done) {
         close(out);
         close(in);
-        return false;
+        return same;
     }
     bool ok = copyBytes(in, out, error);
     const off_t length = lseek(out, 0, SEEK_CUR);
@@ -331,6 +309,5 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillA
     }
     ok = finish(out, ok, error);
     close(in);
-    if (!ok) reason = systemReason(error);
-    return ok;
+    return ok ? WriteOutcome{} : writeFailed(systemReason(error));
 }

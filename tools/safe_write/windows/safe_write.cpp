@@ -111,10 +111,9 @@ DWORD attributesToKeep(const fs::path &path) {
 
 fs::path fileNamedBy(const fs::path &path) { return finalPath(path); }
 
-bool stageReplacement(const fs::path &target, const ProduceContent &produce, StagedFile &staged,
-                      std::string &reason) {
+WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &produce,
+                              StagedFile &staged) {
     staged = StagedFile{};
-    reason.clear();
     staged.target = finalPath(target);
     const DWORD attributes = attributesToKeep(staged.target);
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -124,99 +123,92 @@ bool stageReplacement(const fs::path &target, const ProduceContent &produce, Sta
         if (file == INVALID_HANDLE_VALUE && !nameTaken(GetLastError())) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        reason = lastReason();
+        WriteOutcome failed = writeFailed(lastReason());
         staged.temporary.clear();
-        return false;
+        return failed;
     }
     DWORD error = 0;
     const EmitBytes emit = [&](std::string_view bytes) {
         return error == 0 && writeAll(file, bytes, error);
     };
     const bool ok = produce(emit) && error == 0;
-    if (finish(file, ok, error)) return true;
-    if (error != 0) reason = systemReason(SystemError::windowsApi(error));
+    if (finish(file, ok, error)) return {};
     discardReplacement(staged);
-    return false;
+    return writeFailed(error != 0 ? systemReason(SystemError::windowsApi(error)) : std::string());
 }
 
-bool commitReplacement(const StagedFile &staged, std::string &reason) {
+WriteOutcome commitReplacement(const StagedFile &staged) {
     // The old file goes aside under a fresh name, so that a replace that
     // fails half way can put it back.
     const fs::path aside = temporaryNameBeside(staged.target);
     if (ReplaceFileW(staged.target.c_str(), staged.temporary.c_str(), aside.c_str(), 0, nullptr,
                      nullptr)) {
         DeleteFileW(aside.c_str());
-        return true;
+        return {};
     }
     const DWORD code = GetLastError();
-    reason = systemReason(SystemError::windowsApi(code));
+    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
     if (code != ERROR_UNABLE_TO_MOVE_REPLACEMENT && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-        return false;
+        return failed;
     // Moved aside, but the new file did not take its name: the old one goes back.
     if (GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES &&
         !MoveFileExW(aside.c_str(), staged.target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        reason += "; the old file is kept as " + aside.u8string();
-    return false;
+        failed.reason += "; the old file is kept as " + aside.u8string();
+    return failed;
 }
 
-bool commitNewFile(const StagedFile &staged, bool &madeMeanwhile, std::string &reason) {
+WriteOutcome commitNewFile(const StagedFile &staged) {
     // Without MOVEFILE_REPLACE_EXISTING: a file made there meanwhile stays.
-    madeMeanwhile = false;
     if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH))
-        return true;
+        return {};
     const DWORD code = GetLastError();
-    madeMeanwhile = nameTaken(code);
-    reason = systemReason(SystemError::windowsApi(code));
-    return false;
+    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
+    failed.nameTaken = nameTaken(code);
+    return failed;
 }
 
 void discardReplacement(const StagedFile &staged) {
     if (!staged.temporary.empty()) DeleteFileW(staged.temporary.c_str());
 }
 
-NewCopy copyToNewFile(const fs::path &from, const fs::path &to, std::string &reason) {
+WriteOutcome copyToNewFile(const fs::path &from, const fs::path &to) {
     HANDLE in = openToRead(from);
-    if (in == INVALID_HANDLE_VALUE) {
-        reason = lastReason();
-        return NewCopy::Failed;
-    }
+    if (in == INVALID_HANDLE_VALUE) return writeFailed(lastReason());
     HANDLE out = createExclusively(to, attributesToKeep(from));
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         CloseHandle(in);
-        reason = systemReason(SystemError::windowsApi(code));
-        return nameTaken(code) ? NewCopy::NameTaken : NewCopy::Failed;
+        WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
+        failed.nameTaken = nameTaken(code);
+        return failed;
     }
     DWORD error = 0;
     const bool ok = finish(out, copyBytes(in, out, error), error);
     CloseHandle(in);
-    if (ok) return NewCopy::Made;
-    reason = systemReason(SystemError::windowsApi(error));
+    if (ok) return {};
+    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(error)));
     DeleteFileW(to.c_str());
-    return NewCopy::Failed;
+    return failed;
 }
 
-bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillAsRead &stillAsRead,
-                      std::string &reason) {
+WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
+                              const StillAsRead &stillAsRead) {
     HANDLE in = openToRead(from);
-    if (in == INVALID_HANDLE_VALUE) {
-        reason = lastReason();
-        return false;
-    }
+    if (in == INVALID_HANDLE_VALUE) return writeFailed(lastReason());
     // Shared for reading, as the game holds the file, but not for writing:
     // two writers in place never come between each other.
     HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-        reason = lastReason();
+        WriteOutcome failed = writeFailed(lastReason());
         CloseHandle(in);
-        return false;
+        return failed;
     }
-    if (!stillAsRead(reason)) {
+    if (WriteOutcome same = stillAsRead(); !same.done) {
         CloseHandle(out);
         CloseHandle(in);
-        return false;
+        return same;
     }
     DWORD error = 0;
     bool ok = copyBytes(in, out, error);
@@ -226,6 +218,5 @@ bool overwriteInPlace(const fs::path &target, const fs::path &from, const StillA
     }
     ok = finish(out, ok, error);
     CloseHandle(in);
-    if (!ok) reason = systemReason(SystemError::windowsApi(error));
-    return ok;
+    return ok ? WriteOutcome{} : writeFailed(systemReason(SystemError::windowsApi(error)));
 }
