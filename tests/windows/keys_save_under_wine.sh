@@ -32,10 +32,18 @@ rm -f Korvaneconfig.ini*
 # delete): one that shares reads and writes lets the save through, written in
 # place unless it shares deletion too; one that lets no one write the file, or
 # no one read it, stops every save, which says so and what to do, and leaves
-# the file as it was.
+# the file as it was. The doctor reads it unless no one may read it, and
+# then says so too (exit DOCTOR).
 blocked="; close that program, or save again after the game has ended; it is left as it was"
-while read -r share status words; do
+unread="korvane-keys: cannot open key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read it; close that program, or run korvane-keys again after the game has ended"
+while read -r share doctor status words; do
   cp "$sample" Korvaneconfig.ini
+  wine "$test_bin/key_file_hold_check.exe" --share=$share Korvaneconfig.ini "$keys" Korvaneconfig.ini >share.out 2>&1
+  got=$?
+  [ $got -eq $doctor ] || fail "the doctor, held sharing $share: exit status $got"
+  if [ $doctor -eq 1 ]; then
+    tr -d '\r' <share.out | grep -qxF "$unread" || { fail "the doctor, held sharing $share: no '$unread'"; cat share.out >&2; }
+  fi
   wine "$test_bin/key_file_hold_check.exe" --share=$share Korvaneconfig.ini "$keys" set Korvaneconfig.ini Clutch=Ctrl >share.out 2>&1
   got=$?
   [ $got -eq $status ] || fail "held sharing $share: exit status $got"
@@ -49,13 +57,13 @@ while read -r share status words; do
   fi
   rm -f Korvaneconfig.ini*
 done <<'EOF'
-rwd 0 Changed Korvaneconfig.ini:
-rw 0 Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak.
-w 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
-wd 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
-r 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
-rd 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
-- 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+rwd 0 0 Changed Korvaneconfig.ini:
+rw 0 0 Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak.
+w 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
+wd 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
+r 0 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+rd 0 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+- 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
 EOF
 
 # A symlinked key file (Wine follows a Unix link): the link stays a link and
