@@ -19,7 +19,9 @@ faulty() {
   local flush=$1
   shift
   rm -f "$log"
-  env LD_PRELOAD="$shim" KORVANE_FAULT_LOG="$log" KORVANE_FAULT_FSYNC="$flush" "$keys" "$@"
+  # Under AddressSanitizer the shim comes before its runtime, which is then told not to mind.
+  env LD_PRELOAD="$shim" KORVANE_FAULT_LOG="$log" KORVANE_FAULT_FSYNC="$flush" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$keys" "$@"
 }
 # The calls of the last run, the work folder as W and each temporary as TMP.
 calls() { sed "s|$work|W|g; s|\.[a-z0-9]\{10\}\.tmp|.TMP|g" "$log" | tr '\n' ';'; }

@@ -245,6 +245,35 @@ if [ -w /dev/full ]; then
   rm -f "$work/full.ini"*
 fi
 
+# The failures of set and bind pinned nowhere else, one a row: NAME | STATUS |
+# what standard error holds (empty: nothing) | what standard output holds
+# (empty: nothing; *: anything) | the run, in $work/t, whose key file
+# Korvaneconfig.ini (when there is one) must end as it began. As root, a folder
+# that takes no file is one an ordinary user may not write.
+user=()
+[ "$(id -u)" -eq 0 ] && user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+export keys sample user_run="${user[*]}"
+while IFS='|' read -r name status err out run; do
+  rm -rf "$work/t" && mkdir "$work/t" && chmod 755 "$work/t"
+  (cd "$work/t" && bash -c "$run") >"$work/out" 2>"$work/err"
+  got=$?
+  [ "$got" -eq "$status" ] || fail "$name: exit status $got, expected $status"
+  if [ -z "$err" ]; then [ ! -s "$work/err" ]; else grep -qF -- "$err" "$work/err"; fi ||
+    { fail "$name: standard error is not '$err'"; cat "$work/err" >&2; }
+  case $out in
+  '*') ;;
+  '') [ ! -s "$work/out" ] || { fail "$name: standard output is not empty"; cat "$work/out" >&2; } ;;
+  *) grep -qF -- "$out" "$work/out" || { fail "$name: standard output lacks '$out'"; cat "$work/out" >&2; } ;;
+  esac
+  [ ! -e "$work/t/Korvaneconfig.ini" ] || cmp -s "$work/t/Korvaneconfig.ini" "$sample" || fail "$name: the file changed"
+  [ -z "$(cd "$work/t" && ls -A | grep -v '^Korvaneconfig\.ini$\|\.lock$\|^locked$\|^other\.ini$\|\.bak')" ] ||
+    fail "$name: left $(ls -A "$work/t" | tr '\n' ' ')"
+done <<'EOF'
+bind, a new file in a folder that takes no file: refused before it asks|1|korvane-keys: cannot change key file 'locked/Korvaneconfig.ini': Permission denied: you may not make files in its folder, which saving it safely needs; ask the folder's owner, or change it as the user the folder belongs to; nothing was made||mkdir -m 555 locked && printf 'ctrl\n' | $user_run "$keys" bind locked/Korvaneconfig.ini
+Ctrl+C at a question of bind: stopped as at Esc|1||Stopped: Korvaneconfig.ini is left as it was.|cp "$sample" Korvaneconfig.ini && mkfifo answers && { env --default-signal=INT "$keys" bind Korvaneconfig.ini <answers & } && exec 7>answers && sleep 0.5 && kill -INT $! && wait $!; status=$?; rm answers; exit $status
+a file with other names, every name of its copy taken|1|korvane-keys: cannot save key file 'Korvaneconfig.ini': cannot keep a copy of it: every name from .bak to .bak.999 is taken; remove the copies you no longer need; it is left as it was||cp "$sample" Korvaneconfig.ini && ln Korvaneconfig.ini other.ini && touch Korvaneconfig.ini.bak Korvaneconfig.ini.bak.{1..999} && "$keys" set Korvaneconfig.ini Clutch=Ctrl
+EOF
+
 # The doctor's one block of advice, run by a shell as printed: one set line,
 # which exits 0 and leaves the two gears on one key to the one bind line, for
 # a folder whose name needs quotes.

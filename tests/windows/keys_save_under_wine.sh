@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvane-keys.exe set saves safely under Wine: a file the game holds open is
 # written in place after a copy under a free name (a player's own .bak, and
-# the copy of an earlier save, kept), a symlink stays a link, a hard-linked
+# the copy of an earlier save, kept), a holder that shares no reads or no
+# writes is named with what to do, a symlink stays a link, a hard-linked
 # file changes for all its names, a read-only file is refused with its
 # attribute left as it is, a folder and a FIFO are refused at once, two
 # writers at once never lose a change, and an ordinary user saves their own
@@ -26,6 +27,44 @@ tr -s '\r\n' ' ' <held2.out | grep -qF "Another program (perhaps the game) has t
   { fail "held: the second copy is not named"; cat held2.out >&2; }
 [ "$(ls -A | grep -vc '\.out$\|\.lock$')" -eq 4 ] || fail "held: left behind: $(ls -A | tr '\n' ' ')"
 rm -f Korvaneconfig.ini*
+
+# Held by another program with a share mode of its own (r read, w write, d
+# delete): one that shares reads and writes lets the save through, written in
+# place unless it shares deletion too; one that lets no one write the file, or
+# no one read it, stops every save, which says so and what to do, and leaves
+# the file as it was. The doctor reads it unless no one may read it, and
+# then says so too (exit DOCTOR).
+blocked="; close that program, or save again after the game has ended; it is left as it was"
+unread="korvane-keys: cannot open key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read it; close that program, or run korvane-keys again after the game has ended"
+while read -r share doctor status words; do
+  cp "$sample" Korvaneconfig.ini
+  wine "$test_bin/key_file_hold_check.exe" --share=$share Korvaneconfig.ini "$keys" Korvaneconfig.ini >share.out 2>&1
+  got=$?
+  [ $got -eq $doctor ] || fail "the doctor, held sharing $share: exit status $got"
+  if [ $doctor -eq 1 ]; then
+    tr -d '\r' <share.out | grep -qxF "$unread" || { fail "the doctor, held sharing $share: no '$unread'"; cat share.out >&2; }
+  fi
+  wine "$test_bin/key_file_hold_check.exe" --share=$share Korvaneconfig.ini "$keys" set Korvaneconfig.ini Clutch=Ctrl >share.out 2>&1
+  got=$?
+  [ $got -eq $status ] || fail "held sharing $share: exit status $got"
+  words=${words/BLOCKED/$blocked}
+  tr -s '\r\n' ' ' <share.out | grep -qF "$words" || { fail "held sharing $share: no '$words'"; cat share.out >&2; }
+  if [ $status -eq 0 ]; then
+    [ "$(code Clutch Korvaneconfig.ini)" = 17 ] || fail "held sharing $share: not saved"
+  else
+    cmp -s Korvaneconfig.ini "$sample" || fail "held sharing $share: the file changed"
+    [ "$(ls -A | grep -vc '\.out$\|\.lock$')" -eq 1 ] || fail "held sharing $share: left behind: $(ls -A | tr '\n' ' ')"
+  fi
+  rm -f Korvaneconfig.ini*
+done <<'EOF'
+rwd 0 0 Changed Korvaneconfig.ini:
+rw 0 0 Another program (perhaps the game) has the file open, so it was written in place, the old one kept as Korvaneconfig.ini.bak.
+w 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
+wd 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one read itBLOCKED
+r 0 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+rd 0 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+- 1 1 korvane-keys: cannot change key file 'Korvaneconfig.ini': Sharing violation: another program (perhaps the game) has it open and lets no one write itBLOCKED
+EOF
 
 # A symlinked key file (Wine follows a Unix link): the link stays a link and
 # the file it names changes. A hard-linked one: written in place for every

@@ -15,6 +15,7 @@
 #include "tools/keys_doctor/line_explanation.h"
 #include "tools/keys_doctor/line_warnings.h"
 #include "tools/keys_doctor/mend_plan.h"
+#include "tools/keys_doctor/open_refusal.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
             const int reason = errno;
             status = reportOutcome(
                 program, fileFailed("open key file", path,
-                                    systemReason(reason) +
+                                    openRefusal(name, reason) +
                                         (reason == ENOENT ? misnamedNeighbourNote(path) : "")));
             continue;
         }

@@ -64,7 +64,7 @@ bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
         return false;
     }
     error = "cannot keep a copy of it: every name from .bak to .bak." +
-            std::to_string(backupNames - 1) + " is taken";
+            std::to_string(backupNames - 1) + " is taken; remove the copies you no longer need";
     return false;
 }
 

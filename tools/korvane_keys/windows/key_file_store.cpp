@@ -41,6 +41,28 @@ std::string lockFileRefusal(const fs::path &name, const std::string &what) {
            ", not the lock file the key file needs there: move it away";
 }
 
+// Empty unless a program holds the file open sharing no writes, or no reads,
+// with anyone: a save both reads and writes it. Else why, and the cure; the
+// program may be the game, which lets go of it when it ends.
+std::string sharingRefusal(const fs::path &file) {
+    struct Need {
+        DWORD access;
+        const char *lets;
+    };
+    for (const Need need :
+         {Need{GENERIC_WRITE, "no one write it"}, Need{GENERIC_READ, "no one read it"}}) {
+        HANDLE open = CreateFileW(file.c_str(), need.access, shareAll, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (open != INVALID_HANDLE_VALUE)
+            CloseHandle(open);
+        else if (GetLastError() == ERROR_SHARING_VIOLATION)
+            return systemReason(SystemError::windowsApi(ERROR_SHARING_VIOLATION)) +
+                   ": another program (perhaps the game) has it open and lets " + need.lets +
+                   "; close that program, or save again after the game has ended";
+    }
+    return "";
+}
+
 std::string readOnlyRefusal() {
     return "it is read-only: clear Read-only in its Properties first if you mean to change it";
 }
@@ -146,8 +168,10 @@ std::shared_ptr<WriterWatch> watchWriters(const fs::path &file, std::string &err
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (watch->file != INVALID_HANDLE_VALUE) return watch;
     const DWORD code = GetLastError();
-    error = code == ERROR_SHARING_VIOLATION ? std::string(keyFileBeingWritten)
-                                            : systemReason(SystemError::windowsApi(code));
+    // Refused by a writer, or by a holder that shares no reads.
+    if (code == ERROR_SHARING_VIOLATION) error = sharingRefusal(file);
+    if (code != ERROR_SHARING_VIOLATION) error = systemReason(SystemError::windowsApi(code));
+    if (error.empty()) error = keyFileBeingWritten;
     return nullptr;
 }
 
@@ -233,18 +257,12 @@ std::string editRefusal(const fs::path &file) {
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return readOnlyRefusal();
-    HANDLE open = CreateFileW(file.c_str(), GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (open != INVALID_HANDLE_VALUE) {
-        CloseHandle(open);
-        return "";
-    }
+    HANDLE open = CreateFileW(file.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (open != INVALID_HANDLE_VALUE) CloseHandle(open);
     const DWORD code = GetLastError();
-    if (code == ERROR_SHARING_VIOLATION)
-        return systemReason(SystemError::windowsApi(code)) +
-               ": a program holds it open and lets no one write it; close "
-               "that program first";
+    if (open != INVALID_HANDLE_VALUE || code == ERROR_SHARING_VIOLATION)
+        return sharingRefusal(file);
     return systemReason(SystemError::windowsApi(code)) +
            ": you may not change it; ask its owner, or change it as the user it belongs to";
 }
