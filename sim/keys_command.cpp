@@ -17,8 +17,7 @@
 int printKeyBindings(const std::vector<std::string> &files) {
     int status = exitDone;
     for (const std::string &path : files) {
-        std::string reason;
-        if (fileKind(std::filesystem::u8path(path), reason) == FileKind::Other) {
+        if (fileKind(std::filesystem::u8path(path)).kind == FileKind::Other) {
             status = reportOutcome(
                 "korvane-sim", fileFailed("open key file", path, notAFileReason(FileKind::Other)));
             continue;

@@ -232,9 +232,8 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         const std::string &path = paths[i];
         if (i > 0) std::cout << "\n";
         // Looked at before it is opened: a FIFO or a device is never waited on or read.
-        std::string kindReason;
         const std::filesystem::path name = std::filesystem::u8path(path);
-        const FileKind kind = fileKind(name, kindReason);
+        const FileKind kind = fileKind(name).kind;
         if (kind == FileKind::Folder || kind == FileKind::Other) {
             status =
                 reportOutcome(program, fileFailed("read key file", path, notAFileReason(kind)));

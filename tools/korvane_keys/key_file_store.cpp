@@ -153,10 +153,9 @@ FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, boo
 } // namespace
 
 std::string kindRefusal(const fs::path &path, bool &exists) {
-    std::string reason;
-    const FileKind kind = fileKind(path, reason);
-    exists = kind == FileKind::Regular;
-    return kind == FileKind::Unknown ? reason : notAFileReason(kind);
+    const PathKind kind = fileKind(path);
+    exists = kind.kind == FileKind::Regular;
+    return kind.kind == FileKind::Unknown ? kind.reason : notAFileReason(kind.kind);
 }
 
 namespace {

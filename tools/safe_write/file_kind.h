@@ -7,9 +7,14 @@
 
 enum class FileKind { Missing, Regular, Folder, Other, Unknown };
 
-// Links followed. Unknown, with the system's reason in `reason`, when the
-// path cannot be looked at (a missing folder on the way, no access).
-FileKind fileKind(const std::filesystem::path &path, std::string &reason);
+// What a path names, links followed: Unknown, with the system's reason,
+// when the path cannot be looked at (a missing folder on the way, no access).
+struct PathKind {
+    FileKind kind = FileKind::Missing;
+    std::string reason; // for Unknown
+};
+
+PathKind fileKind(const std::filesystem::path &path);
 
 // Whether the last part of `path` is a name the system keeps for a device,
 // whatever follows its first dot (Windows: CON, PRN, AUX, NUL, COM1, LPT1

@@ -5,15 +5,14 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
+PathKind fileKind(const std::filesystem::path &path) {
     struct stat status = {};
     if (stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return FileKind::Missing;
-        reason = systemReason(errno);
-        return FileKind::Unknown;
+        if (errno == ENOENT) return {FileKind::Missing, ""};
+        return {FileKind::Unknown, systemReason(errno)};
     }
-    if (S_ISREG(status.st_mode)) return FileKind::Regular;
-    return S_ISDIR(status.st_mode) ? FileKind::Folder : FileKind::Other;
+    if (S_ISREG(status.st_mode)) return {FileKind::Regular, ""};
+    return {S_ISDIR(status.st_mode) ? FileKind::Folder : FileKind::Other, ""};
 }
 
 bool isDeviceName(const std::filesystem::path &) { return false; }

@@ -34,17 +34,16 @@ bool isDeviceName(const std::filesystem::path &path) {
     return numbered && (name.compare(0, 3, L"COM") == 0 || name.compare(0, 3, L"LPT") == 0);
 }
 
-FileKind fileKind(const std::filesystem::path &path, std::string &reason) {
-    if (isDeviceName(path)) return FileKind::Other;
+PathKind fileKind(const std::filesystem::path &path) {
+    if (isDeviceName(path)) return {FileKind::Other, ""};
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND) return FileKind::Missing;
+        if (code == ERROR_FILE_NOT_FOUND) return {FileKind::Missing, ""};
         // Wine has no attributes for a FIFO, which then opens as a pipe.
-        if (opensAsNoFile(path)) return FileKind::Other;
-        reason = systemReason(SystemError::windowsApi(code));
-        return FileKind::Unknown;
+        if (opensAsNoFile(path)) return {FileKind::Other, ""};
+        return {FileKind::Unknown, systemReason(SystemError::windowsApi(code))};
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
-    return opensAsNoFile(path) ? FileKind::Other : FileKind::Regular;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileKind::Folder, ""};
+    return {opensAsNoFile(path) ? FileKind::Other : FileKind::Regular, ""};
 }
