@@ -15,20 +15,12 @@ constexpr int backupNames = 1000; // .bak, then .bak.1 to .bak.999
 constexpr char writerAtTheSave[] =
     "another program opened the old file to write it at that moment, so its change is not in "
     "the key file: look at the file, and run the command again if need be";
-// What a commit that renamed the file but could not flush it says first.
-constexpr char savedBut[] = "saved, but ";
 
 // After a commit that failed: whether the new file took the old one's place
 // all the same (only its flush failed).
 bool savedAnyway(const StagedFile &staged) {
     std::error_code failed;
     return !fs::exists(staged.temporary, failed);
-}
-
-// What failed after such a save: the commit's reason without its "saved, but ".
-std::string whatFailedAfter(std::string reason) {
-    if (reason.rfind(savedBut, 0) == 0) reason.erase(0, sizeof savedBut - 1);
-    return reason;
 }
 
 std::string savedAsUtf16(const fs::path &path) {
@@ -224,7 +216,7 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
         const WriteOutcome made = commitNewFile(staged);
         if (made.done) return {};
         if (savedAnyway(staged)) // made, not flushed
-            return savedAllTheSame(old, whatFailedAfter(made.reason));
+            return savedAllTheSame(old, made.reason);
         return stop(made.nameTaken ? keyFileBeingWritten : made.reason);
     }
     bool heldOpen = false;
@@ -241,7 +233,7 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
             return savedAllTheSame(old, writerAtTheSave);
         if (committed.done) return {};
         if (changed) // renamed, not flushed
-            return savedAllTheSame(old, whatFailedAfter(committed.reason));
+            return savedAllTheSame(old, committed.reason);
         if (!mustWriteInPlace(staged.target, heldOpen)) return stop(committed.reason);
     }
     old.watch.reset();

@@ -7,7 +7,9 @@ WriteOutcome replaceFileSafely(const std::filesystem::path &target, const Produc
     if (WriteOutcome staging = stageReplacement(target, produce, staged); !staging.done)
         return staging;
     WriteOutcome committed = commitReplacement(staged);
-    if (!committed.done) discardReplacement(staged);
+    if (committed.done) return committed;
+    discardReplacement(staged);
+    if (committed.notOnDisk) committed.reason = "saved, but " + committed.reason;
     return committed;
 }
 

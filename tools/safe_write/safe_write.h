@@ -16,15 +16,19 @@
 
 // What a step of the safe write did, as one value: done, or the system's
 // reason (empty when the content's producer gave up without a write error),
-// and whether it failed because a file had the name it was to make. The
-// caller says what it tried on which file (a FileOutcome).
+// whether it failed because a file had the name it was to make, and, for a
+// commit, whether the new file has its name all the same and only its flush
+// failed. The caller says what it tried on which file (a FileOutcome).
 struct WriteOutcome {
     bool done = true;
     std::string reason;
     bool nameTaken = false;
+    bool notOnDisk = false; // the reason is "not yet on disk: REASON"
 };
 
-inline WriteOutcome writeFailed(std::string reason) { return {false, std::move(reason), false}; }
+inline WriteOutcome writeFailed(std::string reason) {
+    return {false, std::move(reason), false, false};
+}
 
 // Hands the next bytes of the new file on; false once a write has failed.
 using EmitBytes = std::function<bool(std::string_view bytes)>;

@@ -19,6 +19,13 @@ namespace {
 constexpr int linkHops = 40; // as the kernel allows before ELOOP
 constexpr int nameAttempts = 100;
 
+// A commit whose new file has its name, but whose folder could not be flushed.
+WriteOutcome notYetOnDisk(int error) {
+    WriteOutcome saved = writeFailed("not yet on disk: " + systemReason(error));
+    saved.notOnDisk = true;
+    return saved;
+}
+
 // A file has the name that was to be made.
 WriteOutcome nameTakenAlready() {
     WriteOutcome taken = writeFailed(systemReason(EEXIST));
@@ -222,7 +229,7 @@ WriteOutcome commitReplacement(const StagedFile &staged) {
     if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
         return writeFailed(systemReason(errno));
     if (flushFolder(staged.target, error)) return {};
-    return writeFailed("saved, but not yet on disk: " + systemReason(error));
+    return notYetOnDisk(error);
 }
 
 WriteOutcome commitNewFile(const StagedFile &staged) {
@@ -242,7 +249,7 @@ WriteOutcome commitNewFile(const StagedFile &staged) {
         return writeFailed(systemReason(errno));
     }
     if (flushFolder(staged.target, error)) return {};
-    return writeFailed("saved, but not yet on disk: " + systemReason(error));
+    return notYetOnDisk(error);
 }
 
 void discardReplacement(const StagedFile &staged) {
