@@ -210,4 +210,24 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user wineserver -k 2>/dev/null
 fi
 
-finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers, users"
+# Paths past 260 characters: the program declares itself long-path aware
+# (which Windows honours where LongPathsEnabled is set; Wine always allows
+# them), and a key file at such a path, its temporary and lock beside it, is
+# explained and saved, by its full Windows path and by a relative one.
+strings -a -e l "$keys" | grep -q longPathAware || strings -a "$keys" | grep -q longPathAware ||
+  fail "korvane-keys.exe carries no long-path manifest"
+deep=$(printf 'a-folder-with-a-long-name-%02d/' 1 2 3 4 5 6 7 8 9 10)
+mkdir -p "$deep"
+cp "$sample" "$deep/Korvaneconfig.ini"
+long=$(windows_path "$deep/Korvaneconfig.ini")
+[ "${#long}" -gt 300 ] || fail "a long path: only ${#long} characters"
+wine "$keys" set "$long" Clutch=Ctrl >long.out 2>&1 || { fail "a long path: exit status $?"; cat long.out >&2; }
+[ "$(code Clutch "$deep/Korvaneconfig.ini")" = 17 ] || fail "a long path: not saved"
+wine "$keys" set "${deep}Korvaneconfig.ini" FirstGear=F1 >long.out 2>&1 ||
+  { fail "a long relative path: exit status $?"; cat long.out >&2; }
+[ "$(code FirstGear "$deep/Korvaneconfig.ini")" = 112 ] || fail "a long relative path: not saved"
+wine "$keys" "$long" >long.out 2>&1 || { fail "a long path, the doctor: exit status $?"; cat long.out >&2; }
+[ -z "$(ls -A "$deep" | grep -v '^Korvaneconfig\.ini$\|\.lock$')" ] || fail "a long path: left $(ls -A "$deep" | tr '\n' ' ')"
+rm -rf a-folder-with-a-long-name-01
+
+finish "korvane-keys.exe set saves safely: held files, read-only files, no files, two writers, users, long paths"
