@@ -89,14 +89,13 @@ bool currentState(const fs::path &file, KeyFileState &state, std::string &error)
 }
 
 // Whether the file is still the one the plan was made from, and no program
-// came to write it; else `error` says so.
-bool stillAsRead(const StoredKeyFile &old, std::string &error) {
+// came to write it; when not, the save stops with keyFileBeingWritten.
+bool stillAsRead(const StoredKeyFile &old) {
     KeyFileState now;
+    std::string unread; // a file that cannot be read again is not as it was read
     // The lease last, so that what comes after it is only the save itself.
-    const bool same = currentState(old.path, now, error) && now == old.state &&
-                      (!old.watch || noWriterSince(*old.watch));
-    if (!same) error = keyFileBeingWritten;
-    return same;
+    return currentState(old.path, now, unread) && now == old.state &&
+           (!old.watch || noWriterSince(*old.watch));
 }
 
 // A save that failed: with the file as it was (nothing made, for a new one)
@@ -120,8 +119,7 @@ FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, boo
     std::string error;
     if (!makeBackup(staged.target, backup, error)) return saveFailed(old, error, true);
     const auto unchanged = [&] {
-        std::string why;
-        return stillAsRead(old, why) ? WriteOutcome{} : writeFailed(why);
+        return stillAsRead(old) ? WriteOutcome{} : writeFailed(keyFileBeingWritten);
     };
     const WriteOutcome written = overwriteInPlace(staged.target, staged.temporary, unchanged);
     const std::string &why = written.reason;
@@ -202,16 +200,14 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
     StagedFile staged;
     if (const WriteOutcome staging = stageReplacement(old.path, produce, staged); !staging.done) {
         // A copy that did not go as planned, as the file changed under it.
-        std::string ignored;
-        const std::string why = stillAsRead(old, ignored) ? staging.reason : keyFileBeingWritten;
+        const std::string why = stillAsRead(old) ? staging.reason : keyFileBeingWritten;
         return saveFailed(old, why.empty() ? "the new content could not be made" : why, true);
     }
-    std::string error;
     const auto stop = [&](const std::string &why) {
         discardReplacement(staged);
         return saveFailed(old, why, true);
     };
-    if (!stillAsRead(old, error)) return stop(error);
+    if (!stillAsRead(old)) return stop(keyFileBeingWritten);
     if (!old.exists) {
         const WriteOutcome made = commitNewFile(staged);
         if (made.done) return {};
@@ -225,7 +221,7 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
     if (!mustWriteInPlace(staged.target, heldOpen)) {
         if (watchEndsBeforeRename()) {
             old.watch.reset();
-            if (!stillAsRead(old, error)) return stop(error);
+            if (!stillAsRead(old)) return stop(keyFileBeingWritten);
         }
         const WriteOutcome committed = commitReplacement(staged);
         const bool changed = committed.done || savedAnyway(staged);
