@@ -4,6 +4,11 @@
 #              [RESOURCE_LOCK resource...] [ENVIRONMENT VAR=value...])
 # Registers one test with everything about it in one call. Every test carries
 # labels, so that a part of the suite runs on its own (ctest -L drive).
+#
+# A test that prints a line beginning "FAIL " or "FAIL:" fails, whatever its
+# exit status: a check whose count was lost (in a subshell, a pipe, a job)
+# cannot pass that way. A checker's self-test, which makes its checker fail on
+# purpose, shows that checker's lines indented.
 function(korvane_test)
   cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;WORKING_DIRECTORY;TIMEOUT"
     "COMMAND;LABELS;FIXTURES_SETUP;FIXTURES_REQUIRED;RESOURCE_LOCK;ENVIRONMENT")
@@ -17,6 +22,7 @@ function(korvane_test)
   endif()
   add_test(NAME ${test_NAME} COMMAND ${test_COMMAND} ${directory})
   set_tests_properties(${test_NAME} PROPERTIES LABELS "${test_LABELS}")
+  set_tests_properties(${test_NAME} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)FAIL[ :]")
   foreach(property TIMEOUT FIXTURES_SETUP FIXTURES_REQUIRED RESOURCE_LOCK ENVIRONMENT)
     if(DEFINED test_${property})
       set_tests_properties(${test_NAME} PROPERTIES ${property} "${test_${property}}")

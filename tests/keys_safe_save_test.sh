@@ -328,8 +328,10 @@ for round in $(seq 1 20); do
   a=$!
   "$keys" set "$work/d/other.ini" FirstGear=F$((round % 12 + 1)) >"$work/d/b" 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch "$work/d/other.ini")" != 17 ] && fail "two names, round $round: the clutch's save was lost"
-  wait $b && [ "$(code FirstGear)" != $((112 + round % 12)) ] && fail "two names, round $round: the first gear's save was lost"
+  wait $a; a_status=$?
+  wait $b; b_status=$? # the file is looked at once both have ended
+  [ $a_status -eq 0 ] && [ "$(code Clutch "$work/d/other.ini")" != 17 ] && fail "two names, round $round: the clutch's save was lost"
+  [ $b_status -eq 0 ] && [ "$(code FirstGear)" != $((112 + round % 12)) ] && fail "two names, round $round: the first gear's save was lost"
   rm -f "$ini".bak* "$work/d/other.ini"*
 done
 
@@ -341,8 +343,10 @@ for round in $(seq 1 40); do
   a=$!
   "$keys" set "$ini" FirstGear=0x$(printf %X $first) >"$work/d/b" 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch)" != $clutch ] && fail "round $round: the clutch's save was lost"
-  wait $b && [ "$(code FirstGear)" != $first ] && fail "round $round: the first gear's save was lost"
+  wait $a; a_status=$?
+  wait $b; b_status=$? # the file is looked at once both have ended
+  [ $a_status -eq 0 ] && [ "$(code Clutch)" != $clutch ] && fail "round $round: the clutch's save was lost"
+  [ $b_status -eq 0 ] && [ "$(code FirstGear)" != $first ] && fail "round $round: the first gear's save was lost"
   only_names "round $round" Korvaneconfig.ini d
 done
 

@@ -52,8 +52,9 @@ python3 "$here/png_colours.py" "$work/blank.png" 64 100 936 470 '#1f77b4:500' >/
 # Speeds that are not numbers, negative ones and a drive on foot: gaps and
 # markers, never a coordinate that is not a number.
 drive=$source/tests/drives/speed_spellings
-"$sim" run "$drive/scenario" --dir "$drive" --plugin "$plugin" --plot "$work/spellings.svg" >/dev/null ||
-  fail "speed_spellings did not run with --plot"
+# (Its note of the key file it lacks is shown only if it fails.)
+"$sim" run "$drive/scenario" --dir "$drive" --plugin "$plugin" --plot "$work/spellings.svg" >/dev/null \
+  2>"$work/spellings.err" || { fail "speed_spellings did not run with --plot"; cat "$work/spellings.err" >&2; }
 grep -Eq '="[^"]*(nan|inf)[^"]*"' "$work/spellings.svg" && fail "speed_spellings: a coordinate that is not a number"
 rsvg-convert "$work/spellings.svg" -o "$work/spellings.png" || fail "rsvg-convert could not render speed_spellings"
 

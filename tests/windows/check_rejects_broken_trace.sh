@@ -27,14 +27,14 @@ wine korvane-sim.exe run "drives\\$drive\\scenario" --dir "drives\\$drive" --plu
 
 # run NAME: the whole run into $work/NAME, its exit status into $work/NAME.status
 run() {
-  wine korvane-check.exe </dev/null | tr -d '\r' >"$work/$1"
-  echo "${PIPESTATUS[0]}" >"$work/$1.status"
+  korvane_check "$work/$1"
+  echo "$?" >"$work/$1.status"
 }
 run before
 grep -qx "ok drive\\.$drive" "$work/before" || { cat "$work/before"; echo "drive.$drive fails on its fresh trace" >&2; exit 1; }
 sed -i '3s/$/ (altered)/' "$trace"
 run after
-cat "$work/after"
+sed 's/^/  /' "$work/after" # indented: its FAIL line is the one this test expects
 
 read -r passed failed < <(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$work/before")
 [ -n "${passed:-}" ] || { echo "the run before the change gave no summary line" >&2; exit 1; }

@@ -12,8 +12,9 @@ count=$(wine korvane-check.exe --list "$@" </dev/null | tr -d '\r' | grep -c .)
 [ "$count" -gt 0 ] || { echo "korvane-check.exe --list $*: the bundle lists no such check" >&2; exit 1; }
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-wine korvane-check.exe "$@" </dev/null | tr -d '\r' | tee "$output"
-status=${PIPESTATUS[0]}
+korvane_check "$output" "$@"
+status=$?
+cat "$output"
 [ "$status" -eq 0 ] || {
   echo "korvane-check.exe $*: exit status $status. The bundle is built from the current sources" \
        "(cmake --build --preset linux); a change you meant? bash scripts/update-expected.sh rewrites" \

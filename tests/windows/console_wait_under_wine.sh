@@ -71,6 +71,15 @@ on_own_console() { # NAME EXPECTED_STATUS [TEXT KEYS]... -- PROGRAM [ARG...]
     cat "$work/$name.err" "$work/$name.screen" >&2
   fi
 }
+# The same, started from FOLDER. Not in a subshell: a step's failures must
+# reach the count.
+on_own_console_in() { # FOLDER NAME EXPECTED_STATUS [TEXT KEYS]... -- PROGRAM [ARG...]
+  local folder=$1 back=$PWD
+  shift
+  cd "$folder" || { fail "$2: cannot enter $folder"; return; }
+  on_own_console "$@"
+  cd "$back" || exit 1
+}
 on_own_console dropped_file 1 "Not OK: 4 warnings above.$prompt" 0D -- \
   "$windows_keys" worked_example.ini
 on_own_console two_files 1 "Not OK: 4 warnings above." - "Not OK: 4 warnings above.$prompt" 0D -- \
@@ -90,42 +99,37 @@ explorer_folder() { # NAME
 # anew (Ctrl) and the gears kept with Enter.
 explorer_folder found
 cp "$sample" "$work/found/bin/"
-(cd "$work/found/current" &&
-  on_own_console found 0 "Korvaneconfig.ini." - "OK: the clutch and all four gears are bound" - \
-    "To choose the keys of" - "by pressing them, type B and press Enter" 0D \
-    "$prompt" 0D -- "$work/found/bin/korvane-keys.exe")
+on_own_console_in "$work/found/current" found 0 "Korvaneconfig.ini." - "OK: the clutch and all four gears are bound" - \
+  "To choose the keys of" - "by pressing them, type B and press Enter" 0D \
+  "$prompt" 0D -- "$work/found/bin/korvane-keys.exe"
 cmp -s "$sample" "$work/found/bin/Korvaneconfig.ini" || fail "found, bind declined: the key file changed"
-(cd "$work/found/current" &&
-  on_own_console found_bind 0 "by pressing them, type B and press Enter" 42,0D "clutch" 11 \
-    "first gear" 0D "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- \
-    "$work/found/bin/korvane-keys.exe")
+on_own_console_in "$work/found/current" found_bind 0 "by pressing them, type B and press Enter" 42,0D "clutch" 11 \
+  "first gear" 0D "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- \
+  "$work/found/bin/korvane-keys.exe"
 grep -q '^Clutch=17' "$work/found/bin/Korvaneconfig.ini" ||
   fail "found, bind taken: the clutch pressed is not in the key file"
 [ "$(grep -c '^[A-Za-z]*=' "$work/found/bin/Korvaneconfig.ini")" -eq "$(grep -c '^[A-Za-z]*=' "$sample")" ] ||
   fail "found, bind taken: key lines added or lost"
 explorer_folder misnamed
 cp "$sample" "$work/misnamed/current/Korvaneconfig.ini.txt"
-(cd "$work/misnamed/current" &&
-  on_own_console misnamed 1 "it never reads Korvaneconfig.ini.txt: rename it to Korvaneconfig.ini." - \
-    "File name extensions (Windows 11)" - "$prompt" 0D -- "$work/misnamed/bin/korvane-keys.exe")
+on_own_console_in "$work/misnamed/current" misnamed 1 "Rename it to Korvaneconfig.ini." - \
+  "File name extensions (Windows 11)" - "$prompt" 0D -- "$work/misnamed/bin/korvane-keys.exe"
 # None: it offers bind. Declined, it closes on Enter; taken, the keys pressed
 # on its console bind, and the file is made beside it.
 explorer_folder none
-(cd "$work/none/current" &&
-  on_own_console declined 2 "To make one by pressing the keys you want, type B and press Enter" 0D \
-    "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
+on_own_console_in "$work/none/current" declined 2 "To make one by pressing the keys you want, type B and press Enter" 0D \
+  "$prompt" 0D -- "$work/none/bin/korvane-keys.exe"
 [ ! -e "$work/none/bin/Korvaneconfig.ini" ] || fail "declined: a key file was made"
 # Its own messages fit the window: no row of the 80-column console filled to
 # its last column, where the console would have wrapped the line itself.
 for name in misnamed declined; do
   [ "$(awk 'length >= 80' "$work/$name.screen" | wc -l)" -eq 0 ] ||
-    fail "$name: a line reaches the console's last column"
+  fail "$name: a line reaches the console's last column"
 done
-(cd "$work/none/current" &&
-  on_own_console bind 0 "type B and press Enter" 42,0D \
-    "Press the key for the clutch (none yet; Enter skips it):" 51 \
-    "Press the key for first gear (none yet; Enter skips it):" 31 \
-    "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- "$work/none/bin/korvane-keys.exe")
+on_own_console_in "$work/none/current" bind 0 "type B and press Enter" 42,0D \
+  "Press the key for the clutch (none yet; Enter skips it):" 51 \
+  "Press the key for first gear (none yet; Enter skips it):" 31 \
+  "second gear" 0D "third gear" 0D "fourth gear" 0D "$prompt" 0D -- "$work/none/bin/korvane-keys.exe"
 printf '[Keys]\r\nClutch=81\r\nFirstGear=49\r\n' | cmp -s - "$work/none/bin/Korvaneconfig.ini" ||
   fail "bind from Explorer: not the key file pressed"
 

@@ -144,8 +144,10 @@ for round in 1 2 3 4 5; do
   a=$!
   wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "round $round: the clutch's save was lost"
-  wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
+  wait $a; a_status=$?
+  wait $b; b_status=$? # the file is looked at once both have ended
+  [ $a_status -eq 0 ] && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "round $round: the clutch's save was lost"
+  [ $b_status -eq 0 ] && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "round $round: the first gear's save was lost"
   [ -z "$(ls -A | grep -v '\.out$\|\.lock$\|^Korvaneconfig\.ini$\|^folder\.ini$\|^fifo\.ini$')" ] ||
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
@@ -161,8 +163,10 @@ for round in $(seq 1 8); do
   a=$!
   wine "$keys" set Korvaneconfig.ini FirstGear=F$round >b.out 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "both builds, round $round: the Linux build's save was lost"
-  wait $b && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "both builds, round $round: this build's save was lost"
+  wait $a; a_status=$?
+  wait $b; b_status=$? # the file is looked at once both have ended
+  [ $a_status -eq 0 ] && [ "$(code Clutch Korvaneconfig.ini)" != 17 ] && fail "both builds, round $round: the Linux build's save was lost"
+  [ $b_status -eq 0 ] && [ "$(code FirstGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "both builds, round $round: this build's save was lost"
   both=$((both + 1))
   mkdir -p other
   ln -f Korvaneconfig.ini other/Korvaneconfig.ini
@@ -170,8 +174,10 @@ for round in $(seq 1 8); do
   a=$!
   wine "$keys" set other/Korvaneconfig.ini SecondGear=F$round >b.out 2>&1 &
   b=$!
-  wait $a && [ "$(code Clutch other/Korvaneconfig.ini)" != 18 ] && fail "two names, round $round: the clutch's save was lost"
-  wait $b && [ "$(code SecondGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "two names, round $round: the second gear's save was lost"
+  wait $a; a_status=$?
+  wait $b; b_status=$? # the file is looked at once both have ended
+  [ $a_status -eq 0 ] && [ "$(code Clutch other/Korvaneconfig.ini)" != 18 ] && fail "two names, round $round: the clutch's save was lost"
+  [ $b_status -eq 0 ] && [ "$(code SecondGear Korvaneconfig.ini)" != $((111 + round)) ] && fail "two names, round $round: the second gear's save was lost"
   linked=$((linked + 1))
   rm -rf other Korvaneconfig.ini.bak*
 done

@@ -35,3 +35,21 @@ fi
 
 # The Windows spelling of a Linux path, on Wine's drive Z: (the root).
 windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
+
+# korvane_check OUTPUT [ARG...]: runs korvane-check.exe in the current folder,
+# its output (CR LF read as LF) into OUTPUT; returns its exit status. Status 3
+# is the machine's (a program Wine could not start at all): that run is
+# shown indented, said to be the machine's, and run once more.
+korvane_check() {
+  local output=$1
+  shift
+  wine korvane-check.exe "$@" </dev/null | tr -d '\r' >"$output"
+  local status=${PIPESTATUS[0]}
+  if [ "$status" -eq 3 ]; then
+    echo "korvane-check.exe $*: Wine could not start a program (the machine, not a verdict); once more:" >&2
+    grep -v '^ok ' "$output" | sed 's/^/  /' >&2
+    wine korvane-check.exe "$@" </dev/null | tr -d '\r' >"$output"
+    status=${PIPESTATUS[0]}
+  fi
+  return "$status"
+}

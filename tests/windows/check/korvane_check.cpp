@@ -3,7 +3,9 @@
 // Windows build in build/windows/check-bundle/): the drives, the key files,
 // the loader checks and the players' program. One line per check, "ok NAME"
 // or "FAIL NAME: why", then "N passed, N failed". Exit status 0 when all
-// pass, 1 when one fails, 2 for a bad command line or an incomplete bundle.
+// pass, 1 when one fails, 2 for a bad command line or an incomplete bundle,
+// 3 when every failure is a program that could not be started at all: the
+// machine's fault (Wine under load, say), never a verdict, so worth a retry.
 // usage: korvane-check [--list] [NAME | PREFIX* ...]
 #include "check/check_files.h"
 #include "check/check_list.h"
@@ -39,6 +41,12 @@ std::wstring scratchName(const std::string &name) {
     return text;
 }
 
+// What one check came to: passed (why is empty), failed, or not run at all.
+struct Verdict {
+    std::string why;
+    bool started = true;
+};
+
 // Why `result` fails `check`; empty when it passes.
 std::string verdict(const Check &check, const ProcessResult &result, const std::wstring &root) {
     if (!result.started) return "cannot start " + narrow(check.program) + ": " + result.error;
@@ -64,16 +72,16 @@ std::string verdict(const Check &check, const ProcessResult &result, const std::
                               : "output differs from " + expectedName + ": " + difference;
 }
 
-std::string runCheck(const Check &check, const std::wstring &root, const std::wstring &scratch) {
+Verdict runCheck(const Check &check, const std::wstring &root, const std::wstring &scratch) {
     const std::wstring own = scratch + L"\\" + scratchName(check.name);
     std::wstring directory = root + L"\\" + check.directory;
     if (check.directory.empty()) {
-        if (!makeFolder(own)) return "cannot make its folder " + narrow(own);
+        if (!makeFolder(own)) return {"cannot make its folder " + narrow(own)};
         directory = own;
     }
     const ProcessResult result = runProcess(root + L"\\" + check.program, check.args, directory,
                                             own + L"-output", timeoutSeconds);
-    return verdict(check, result, root);
+    return {verdict(check, result, root), result.started};
 }
 
 } // namespace
@@ -128,19 +136,20 @@ int utf8Main(int argc, char **argv) {
         std::fprintf(stderr, "korvane-check: cannot make a folder in the temporary folder\n");
         return 2;
     }
-    unsigned passed = 0, failed = 0;
+    unsigned passed = 0, failed = 0, unstarted = 0;
     for (const Check &check : chosen) {
-        const std::string why = runCheck(check, root, scratch);
-        if (why.empty()) {
+        const Verdict result = runCheck(check, root, scratch);
+        if (result.why.empty()) {
             std::printf("ok %s\n", check.name.c_str());
             ++passed;
         } else {
-            std::printf("FAIL %s: %s\n", check.name.c_str(), why.c_str());
-            ++failed;
+            std::printf("FAIL %s: %s\n", check.name.c_str(), result.why.c_str());
+            ++(result.started ? failed : unstarted);
         }
         std::fflush(stdout);
     }
     removeTree(scratch);
-    std::printf("%u passed, %u failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    std::printf("%u passed, %u failed\n", passed, failed + unstarted);
+    if (failed > 0) return 1;
+    return unstarted > 0 ? 3 : 0;
 }
