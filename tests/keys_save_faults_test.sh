@@ -82,4 +82,33 @@ for flush in 2 4; do
   only_names "in place, flush $flush fails" Korvaneconfig.ini d
 done
 
-finish "korvane-keys set flushes in order and never calls a failed flush saved"
+# Another program at the worst moments, played by the shim (KORVANE_FAULT_AT
+# and KORVANE_FAULT_RUN): each is seen, and the file says what became of it.
+being_written="another program is writing the key file; run the command again when it is done; it is left as it was"
+# An editor that renames its file over the key file once the copy is made:
+# the last look before the commit sees it, and the editor's change stays.
+fresh
+sed 's/^SecondGear=.*/SecondGear=99/' "$sample" >"$work/d/editor.ini"
+cp "$work/d/editor.ini" "$work/d/editor.copy"
+KORVANE_FAULT_AT=fsync:1 KORVANE_FAULT_RUN="mv '$work/d/editor.ini' '$ini'" \
+  check "an editor renames over the file before the commit" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
+cmp -s "$ini" "$work/d/editor.copy" || fail "an editor renames over the file before the commit: its change was lost"
+only_names "an editor renames over the file before the commit" Korvaneconfig.ini d
+# A program that opens the file to write at the rename itself: saved, but
+# that program's change is not in the file, exit 3.
+fresh
+KORVANE_FAULT_AT=rename:1 KORVANE_FAULT_RUN=": >>'$ini'" \
+  check "a writer at the rename" 3 "is saved, but another program opened the old file to write it at that moment" -- \
+  faulty 0 set "$ini" Clutch=Ctrl
+[ "$(code Clutch)" = 17 ] || fail "a writer at the rename: the change is not saved"
+# A program that writes the file once its backup is made, before the write
+# in place: the write stops, the file is that program's, no backup is left.
+fresh
+ln "$ini" "$work/d/other.ini"
+KORVANE_FAULT_AT=fsync:2 KORVANE_FAULT_RUN="echo 'UpShift=65' >>'$ini'" \
+  check "a writer before the write in place" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
+[ "$(tail -n 1 "$ini")" = UpShift=65 ] && [ "$(code Clutch)" = 16 ] ||
+  fail "a writer before the write in place: not that program's file"
+only_names "a writer before the write in place" Korvaneconfig.ini d
+
+finish "korvane-keys set flushes in order, never calls a failed flush saved, and sees another program at the save"

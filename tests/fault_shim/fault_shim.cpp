@@ -2,7 +2,10 @@
 // each flush, rename and link, in order, to the file named by
 // KORVANE_FAULT_LOG ("fsync PATH", "rename FROM TO", "link FROM TO"), and
 // makes the flush numbered KORVANE_FAULT_FSYNC (1 for the first) fail with
-// EIO, as a disk that cannot write would.
+// EIO, as a disk that cannot write would. KORVANE_FAULT_AT ("fsync:N" or
+// "rename:N") with KORVANE_FAULT_RUN, a shell command, plays another program
+// at that moment: the command runs, without this library, just before the
+// Nth call of that kind is made.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,9 +39,26 @@ std::string pathOf(int fd) {
 
 int flushes = 0;
 
+// Runs KORVANE_FAULT_RUN if this is the call KORVANE_FAULT_AT names.
+void playOtherProgram(const char *kind) {
+    static int calls[2] = {0, 0};
+    const bool isFsync = std::string(kind) == "fsync";
+    const int number = ++calls[isFsync ? 0 : 1];
+    const char *at = std::getenv("KORVANE_FAULT_AT");
+    const char *command = std::getenv("KORVANE_FAULT_RUN");
+    if (at == nullptr || command == nullptr) return;
+    if (std::string(at) != std::string(kind) + ":" + std::to_string(number)) return;
+    const std::string preload = std::getenv("LD_PRELOAD") ? std::getenv("LD_PRELOAD") : "";
+    unsetenv("LD_PRELOAD");
+    note(std::string("run ") + command);
+    if (std::system(command) != 0) note("run failed");
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+}
+
 } // namespace
 
 extern "C" int fsync(int fd) {
+    playOtherProgram("fsync");
     note("fsync " + pathOf(fd));
     const char *failing = std::getenv("KORVANE_FAULT_FSYNC");
     if (failing != nullptr && ++flushes == std::atoi(failing)) {
@@ -50,6 +70,7 @@ extern "C" int fsync(int fd) {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int rename(const char *from, const char *to) {
+    playOtherProgram("rename");
     note(std::string("rename ") + from + " " + to);
     return next<int (*)(const char *, const char *)>("rename")(from, to);
 }
