@@ -337,6 +337,21 @@ const ScenarioField *findScenarioField(const std::string &name) {
     return nullptr;
 }
 
+namespace {
+
+// A line that does not begin with the word frame, and how to write it:
+// fields alone are given the word, a misspelt word is replaced by it.
+std::string notAFrameLine(const std::string &word, std::istringstream &rest) {
+    std::string fields;
+    for (std::string field; rest >> field;) fields += " " + field;
+    const bool isField = word.find('=') != std::string::npos;
+    const std::string written = "frame" + (isField ? " " + word : std::string()) + fields;
+    return "expected a line starting with 'frame', found '" + word +
+           "': a line is the word frame, in lower case, then its fields: write '" + written + "'";
+}
+
+} // namespace
+
 bool parseScenario(const std::string &text, Scenario &scenario, std::string &error) {
     scenario.lines.clear();
     WorldState persistent;
@@ -349,7 +364,7 @@ bool parseScenario(const std::string &text, Scenario &scenario, std::string &err
         if (!(words >> word)) continue; // blank or comment only
         const std::string where = std::to_string(number) + ": ";
         if (word != "frame") {
-            error = where + "expected a line starting with 'frame', found '" + word + "'";
+            error = where + notAFrameLine(word, words);
             return false;
         }
         FrameLine line;

@@ -1,6 +1,7 @@
-// A drive scenario: one frame a line, each line the word "frame" and
-// name=value fields. Fields persist into later frames until set again, except
-// pad, tapped and restart, which hold for their own line only.
+// A drive scenario: a line a frame (repeat=N makes it N frames), each line
+// the word "frame" and name=value fields. Fields persist into later lines
+// until set again, except pad, tapped, repeat and restart, which hold for
+// their own line only.
 #pragma once
 
 #include <cstdint>

@@ -79,6 +79,8 @@ zero repeat|frame repeat=0\n|bad:1: repeat must be at least 1
 restart other than 1|frame restart=2\n|bad:1: bad value '2' for field 'restart': restart takes 1, for example restart=1$
 folder without a path|frame folder=\n|bad:1: bad value '' for field 'folder': folder takes a folder's path, without spaces or #, for example folder=later$
 not a frame|frame\nfrmae keys=16\n|bad:2: expected a line starting with 'frame'
+fields without the word frame|speed=5 keys=16\n|bad:1: expected a line starting with 'frame', found 'speed=5': a line is the word frame, in lower case, then its fields: write 'frame speed=5 keys=16'$
+frame in capitals|Frame speed=5\n|bad:1: expected a line starting with 'frame', found 'Frame': a line is the word frame, in lower case, then its fields: write 'frame speed=5'$
 field without value sign|frame speed\n|bad:1: expected name=value, found 'speed': a field is written as, for example, speed=11$
 field without name|frame =5\n|bad:1: expected name=value, found '=5'
 CASES

@@ -176,6 +176,19 @@ grep -q '^Not OK: ' "$work/out" || fail "set --force: no doctor's verdict"
 [ "$(bindings "$work/Korvaneconfig.ini" | sed -n 3p)" = "Clutch=87" ] || fail "set --force: not saved"
 cp "$work/Korvaneconfig.ini" "$work/copy"
 usage_error "an unknown option of set" "unknown option '--forse'" set --forse "$work/Korvaneconfig.ini" Clutch=w
+# A file whose name begins with a dash goes after --, for set, bind and the
+# doctor; a folder that is not there is named so, nothing made.
+cp "$sample" "$work/-dash.ini"
+(cd "$work" && "$keys" set -- -dash.ini Clutch=Ctrl >"$work/out" 2>"$work/err") || fail "set -- -dash.ini: exit status $?"
+[ "$(bindings "$work/-dash.ini" | sed -n "s/^Clutch=//p")" = 17 ] || fail "set -- -dash.ini: not saved"
+(cd "$work" && printf 'alt\n\n\n\n\n' | "$keys" bind -- -dash.ini >"$work/out" 2>"$work/err") || fail "bind -- -dash.ini: exit status $?"
+[ "$(bindings "$work/-dash.ini" | sed -n "s/^Clutch=//p")" = 18 ] || fail "bind -- -dash.ini: not saved"
+(cd "$work" && "$keys" -- -dash.ini >"$work/out" 2>"$work/err")
+grep -q "^Changed\|Clutch=18" "$work/out" || fail "the doctor, -- -dash.ini: not explained"
+rm -f "$work"/-dash.ini*
+check "set in a folder that is not there" 1 "its folder is not there; check the path, or make the folder first; nothing was made" -- \
+  "$keys" set "$work/nosuch/Korvaneconfig.ini" Clutch=Ctrl
+[ ! -e "$work/nosuch" ] || fail "set in a folder that is not there: made it"
 
 # bind, typing key names: W and the Right arrow are refused and asked again,
 # the two gears swap keys, Enter keeps.

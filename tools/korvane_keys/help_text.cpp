@@ -15,10 +15,13 @@ const char keysHelp[] =
     "bind refuse W, the Right arrow, a mouse button, or a key already on the\n"
     "clutch or a gear; set --force saves it anyway. Neither makes a file named\n"
     "like Korvaneconfig.ini.txt, which the plugin never reads, unless --force.\n"
+    "A FILE whose name begins with a dash goes after -- (korvane-keys set --\n"
+    "-keys.ini Clutch=Shift).\n"
     "\n"
     "On Windows, drop a key file onto korvane-keys.exe to have it explained, or\n"
     "double-click it to find the key file beside it or to make one.\n"
     "\n"
     "Exit status: 0 done (for FILE...: every file binds the clutch and all four\n"
     "gears with no warning); 1 a file that could not be used, or one that needs\n"
-    "fixing; 2 a bad command line.\n";
+    "fixing; 2 a bad command line, a key set refuses, or a link to nothing; 3\n"
+    "set or bind saved the change, but not all went well after.\n";

@@ -92,6 +92,9 @@ inline constexpr char keyFileBeingWritten[] =
 inline constexpr char folderNotWritable[] =
     ": you may not make files in its folder, which saving it safely needs; ask the folder's "
     "owner, or change it as the user the folder belongs to";
+// The cure when the key file's folder is not there, after the system's reason.
+inline constexpr char folderMissing[] =
+    ": its folder is not there; check the path, or make the folder first";
 
 // Empty for a regular or missing file (`exists` says which); else why it is refused.
 std::string kindRefusal(const std::filesystem::path &path, bool &exists);

@@ -18,6 +18,7 @@
 #include "tools/program_entry/program_entry.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,12 +27,14 @@ namespace {
 
 constexpr char program[] = "korvane-keys";
 
-// help, --help or -h anywhere on the command line: the help, whatever else
-// is there (a file named help is ./help).
+// help, --help or -h anywhere before a -- on the command line: the help,
+// whatever else is there (a file named help is ./help).
 bool asksForHelp(const std::vector<std::string> &args) {
     if (!args.empty() && args[0] == "help") return true;
-    for (const std::string &arg : args)
+    for (const std::string &arg : args) {
+        if (arg == "--") return false;
         if (arg == "--help" || arg == "-h") return true;
+    }
     return false;
 }
 
@@ -53,26 +56,31 @@ int run(const std::vector<std::string> &args) {
     if (!args.empty() && args[0] == "set")
         return runSetCommand({args.begin() + 1, args.end()}, program);
     if (!args.empty() && args[0] == "bind") {
-        const bool force = args.size() > 1 && args[1] == "--force";
-        const std::vector<std::string> rest(args.begin() + 1 + force, args.end());
+        const std::vector<std::string> after(args.begin() + 1, args.end());
+        const EditOptions options = editOptions(after);
+        if (!options.unknown.empty())
+            return reportBadCommandLine(program, unknownOption(options.unknown));
+        const std::vector<std::string> rest(
+            after.begin() + static_cast<std::ptrdiff_t>(options.first), after.end());
         if (rest.size() > 1)
             return reportBadCommandLine(program, "bind takes at most one key file");
-        if (rest.size() == 1 && rest[0].size() > 1 && rest[0][0] == '-')
-            return reportBadCommandLine(program, unknownOption(rest[0]));
-        if (rest.size() == 1 && rest[0] == "help")
+        if (rest.size() == 1 && rest[0] == "help" && !options.ended)
             return reportBadCommandLine(program, helpAsFile());
         const std::unique_ptr<KeyPresses> presses = playerKeyPresses();
-        return runBind(rest.empty() ? keyFileName : rest[0], *presses, program, force);
+        return runBind(rest.empty() ? keyFileName : rest[0], *presses, program, options.force);
     }
     std::vector<std::string> files;
-    bool all = false;
+    bool all = false, optionsEnded = false;
     for (const std::string &arg : args) {
-        if (arg == "--all")
-            all = true;
-        else if (arg.size() > 1 && arg[0] == '-')
-            return reportBadCommandLine(program, unknownOption(arg));
-        else
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (!option)
             files.push_back(arg);
+        else if (arg == "--")
+            optionsEnded = true;
+        else if (arg == "--all")
+            all = true;
+        else
+            return reportBadCommandLine(program, unknownOption(arg));
     }
     if (files.empty()) return reportBadCommandLine(program, "no key file given");
     return explainKeyFiles(files, program, all);

@@ -283,19 +283,34 @@ std::string helpAsFile() {
            "help, give ./help";
 }
 
-int runSetCommand(const std::vector<std::string> &args, const char *program) {
-    // Options come before the file, so that no file name is taken for one.
-    bool force = false;
-    std::size_t first = 0;
-    for (; first < args.size() && args[first].size() > 1 && args[first][0] == '-'; ++first) {
-        if (args[first] != "--force")
-            return reportBadCommandLine(program,
-                                        "unknown option '" + escapedText(args[first]) + "'");
-        force = true;
+EditOptions editOptions(const std::vector<std::string> &args) {
+    EditOptions options;
+    std::size_t &at = options.first;
+    for (; at < args.size() && args[at].size() > 1 && args[at][0] == '-'; ++at) {
+        if (args[at] == "--") {
+            options.ended = true;
+            ++at;
+            break;
+        }
+        if (args[at] != "--force") {
+            options.unknown = args[at];
+            break;
+        }
+        options.force = true;
     }
+    return options;
+}
+
+int runSetCommand(const std::vector<std::string> &args, const char *program) {
+    const EditOptions options = editOptions(args);
+    const std::size_t first = options.first;
+    const bool force = options.force;
+    if (!options.unknown.empty())
+        return reportBadCommandLine(program,
+                                    "unknown option '" + escapedText(options.unknown) + "'");
     if (args.size() < first + 2)
         return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
-    if (args[first] == "help") return reportBadCommandLine(program, helpAsFile());
+    if (args[first] == "help" && !options.ended) return reportBadCommandLine(program, helpAsFile());
     for (std::size_t i = first + 1; i < args.size(); ++i)
         if (args[i] == "--force")
             return reportBadCommandLine(program, "--force goes before the key file: korvane-keys "

@@ -7,6 +7,7 @@
 #include "tools/key_file/key_file_edit.h"
 #include "tools/korvane_keys/key_file_store.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,18 @@ int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const c
 
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();
+
+// The options of set and bind, which come before the file, so that no file
+// name is taken for one; -- ends them, for a file whose name begins with a
+// dash. `first` is the first argument after them; `unknown` the first
+// argument that is no option of theirs (empty when none is).
+struct EditOptions {
+    bool force = false;
+    bool ended = false; // by --, so that "help" after it is a file's name
+    std::size_t first = 0;
+    std::string unknown;
+};
+EditOptions editOptions(const std::vector<std::string> &args);
 
 // The whole command, given what follows "set" on the command line.
 int runSetCommand(const std::vector<std::string> &args, const char *program);

@@ -96,6 +96,8 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
             error = lockFileRefusal(name, "a symbolic link");
         else if (code == EISDIR)
             error = lockFileRefusal(name, "a folder");
+        else if (code == ENOENT || code == ENOTDIR)
+            error = systemReason(code) + folderMissing;
         else if (!exists)
             error = systemReason(code) + folderNotWritable;
         else

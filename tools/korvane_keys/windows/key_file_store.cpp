@@ -124,6 +124,8 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
         const DWORD there = GetFileAttributesW(name.c_str());
         if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY))
             error = lockFileRefusal(name, "a folder");
+        else if (code == ERROR_PATH_NOT_FOUND)
+            error = systemReason(SystemError::windowsApi(code)) + folderMissing;
         else if (there == INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED)
             error = systemReason(SystemError::windowsApi(code)) + folderNotWritable;
         else
