@@ -94,6 +94,14 @@ KORVANE_FAULT_AT=fsync:1 KORVANE_FAULT_RUN="mv '$work/d/editor.ini' '$ini'" \
   check "an editor renames over the file before the commit" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
 cmp -s "$ini" "$work/d/editor.copy" || fail "an editor renames over the file before the commit: its change was lost"
 only_names "an editor renames over the file before the commit" Korvaneconfig.ini d
+# Where no lease can be had: a program that changes bytes in place, same
+# size, and sets the time back is seen by the file's digest alone.
+fresh
+sed 's/^Clutch=16/Clutch=18/' "$sample" >"$work/d/other.copy"
+KORVANE_FAULT_NO_LEASE=1 KORVANE_FAULT_AT=fsync:1 \
+  KORVANE_FAULT_RUN="touch -r '$ini' '$work/d/stamp' && cat '$work/d/other.copy' >'$ini' && touch -r '$work/d/stamp' '$ini'" \
+  check "no lease, a same-size change with the same time" 1 "$being_written" -- faulty 0 set "$ini" FirstGear=F1
+cmp -s "$ini" "$work/d/other.copy" || fail "no lease, a same-size change with the same time: its change was lost"
 # A program that opens the file to write at the rename itself: saved, but
 # that program's change is not in the file, exit 3.
 fresh

@@ -5,12 +5,15 @@
 // EIO, as a disk that cannot write would. KORVANE_FAULT_AT ("fsync:N" or
 // "rename:N") with KORVANE_FAULT_RUN, a shell command, plays another program
 // at that moment: the command runs, without this library, just before the
-// Nth call of that kind is made.
+// Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1 refuses every
+// lease with EACCES, as for a user who does not own the file.
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -78,4 +81,36 @@ extern "C" int rename(const char *from, const char *to) {
 extern "C" int link(const char *from, const char *to) {
     note(std::string("link ") + from + " " + to);
     return next<int (*)(const char *, const char *)>("link")(from, to);
+}
+
+namespace {
+
+int leaseOrOn(const char *name, int fd, int cmd, long argument) {
+    const char *noLease = std::getenv("KORVANE_FAULT_NO_LEASE");
+    if (cmd == F_SETLEASE && argument != F_UNLCK && noLease != nullptr &&
+        std::string(noLease) == "1") {
+        errno = EACCES;
+        return -1;
+    }
+    return next<int (*)(int, int, long)>(name)(fd, cmd, argument);
+}
+
+} // namespace
+
+// Every command of fcntl takes one argument at most, an int or a pointer,
+// which a long carries on this platform's calling convention.
+extern "C" int fcntl(int fd, int cmd, ...) {
+    va_list arguments;
+    va_start(arguments, cmd);
+    const long argument = va_arg(arguments, long);
+    va_end(arguments);
+    return leaseOrOn("fcntl", fd, cmd, argument);
+}
+
+extern "C" int fcntl64(int fd, int cmd, ...) {
+    va_list arguments;
+    va_start(arguments, cmd);
+    const long argument = va_arg(arguments, long);
+    va_end(arguments);
+    return leaseOrOn("fcntl64", fd, cmd, argument);
 }
