@@ -299,13 +299,16 @@ const ScenarioField scenarioFields[] = {
      integerForm, "0", "stopped=1", false, applyStopped},
     {"keys", "K,K,...",
      "the keys held down throughout the frame, as Windows virtual-key codes (16 Shift, 87 W, "
-     "39 the Right arrow, 49 to 52 the keys 1 to 4); GetAsyncKeyState answers 0x8000 for them. "
-     "keys= with nothing releases all",
+     "39 the Right arrow, 49 to 52 the keys 1 to 4); GetAsyncKeyState answers 0x8000 for them, "
+     "and, as Windows does, for the generic Shift, Ctrl or Alt (16, 17, 18) while either "
+     "side's key (160 to 165) is held; 16 alone holds neither side. keys= with nothing "
+     "releases all",
      keyListForm, "none", "keys=16,50", true, applyKeys},
     {"tapped", "K,...",
      "keys pressed and released again since the last poll, in this frame only: "
      "GetAsyncKeyState answers 0x0001 (not down now), which the plugin does not take as a "
-     "press. Unlike keys, tapped never holds a key down",
+     "press (a side's key tapped taps its generic key too). Unlike keys, tapped never holds a "
+     "key down",
      keyListForm, "none", "tapped=39", true, applyTapped},
     {"pad", "C,...",
      "the pad controls of input group 2 that isControlJustPressed reports, in this frame only; "

@@ -1,6 +1,7 @@
 #include "sim/sim_host.h"
 
 #include "sim/game_operations.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <algorithm>
 #include <utility>
@@ -42,6 +43,13 @@ void deliver(const TraceEvent &event) {
 
 bool contains(const std::vector<std::int32_t> &values, std::int32_t value) {
     return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// As Windows answers: the generic Shift, Ctrl or Alt is down while either
+// side's key is, and was tapped when either side was.
+bool polledIn(const std::vector<std::int32_t> &keys, int virtualKey) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](std::int32_t held) { return downWhileHeld(virtualKey, held); });
 }
 
 std::int32_t integerAnswer(GameOperation operation) {
@@ -121,9 +129,9 @@ std::uint64_t *simNativeCall() {
 std::int16_t simGetAsyncKeyState(int virtualKey) {
     TraceEvent poll = event(TraceEventKind::KeyPoll);
     poll.key = virtualKey;
-    if (contains(sim.world.heldKeys, virtualKey))
+    if (polledIn(sim.world.heldKeys, virtualKey))
         poll.keyState = 0x8000;
-    else if (contains(sim.world.tappedKeys, virtualKey))
+    else if (polledIn(sim.world.tappedKeys, virtualKey))
         poll.keyState = 0x0001;
     deliver(poll);
     return static_cast<std::int16_t>(poll.keyState);

@@ -176,6 +176,14 @@ grep -q '^Not OK: ' "$work/out" || fail "set --force: no doctor's verdict"
 [ "$(bindings "$work/Korvaneconfig.ini" | sed -n 3p)" = "Clutch=87" ] || fail "set --force: not saved"
 cp "$work/Korvaneconfig.ini" "$work/copy"
 usage_error "an unknown option of set" "unknown option '--forse'" set --forse "$work/Korvaneconfig.ini" Clutch=w
+# To Windows the generic Shift is down while Left Shift is: one key, refused.
+printf 'Clutch=160\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n' >"$work/sides.ini"
+cp "$work/sides.ini" "$work/sides.copy"
+check "set a gear on Shift, the clutch on Left Shift" 2 \
+  "will not set FourthGear to 16 (Shift): it is Clutch's key too (to Windows, Shift is down while Left Shift is)" -- \
+  "$keys" set "$work/sides.ini" FourthGear=Shift
+untouched "set a gear on Shift, the clutch on Left Shift" "$work/sides.ini" "$work/sides.copy"
+check "set a gear on Right Shift, the clutch on Left Shift" 0 "" -- "$keys" set "$work/sides.ini" FourthGear=RShift
 # A file whose name begins with a dash goes after --, for set, bind and the
 # doctor; a folder that is not there is named so, nothing made.
 cp "$sample" "$work/-dash.ini"

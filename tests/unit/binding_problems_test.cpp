@@ -23,7 +23,8 @@ std::string describe(const std::vector<BindingProblem> &problems) {
     std::string text;
     for (const BindingProblem &p : problems)
         text += std::to_string(static_cast<int>(p.kind)) + ":" + std::to_string(p.key) + "/" +
-                std::to_string(p.other) + "=" + std::to_string(p.code) + " ";
+                std::to_string(p.other) + "=" + std::to_string(p.code) + "/" +
+                std::to_string(p.otherCode) + " ";
     return text;
 }
 
@@ -50,13 +51,25 @@ TEST(BindingProblems, FindsWhatTheGearboxCannotUse) {
         {"Backspace, code 8, is a key", with(usualKeys(), firstGear, 8), {}},
         {"the clutch on a gear's key",
          with(usualKeys(), clutch, 50),
-         {{Kind::SharedCode, clutch, secondGear, 50}}},
+         {{Kind::SharedCode, clutch, secondGear, 50, 50}}},
         {"three on one code, each pair",
          with(with(usualKeys(), clutch, 49), secondGear, 49),
-         {{Kind::SharedCode, clutch, firstGear, 49},
-          {Kind::SharedCode, clutch, secondGear, 49},
-          {Kind::SharedCode, firstGear, secondGear, 49}}},
+         {{Kind::SharedCode, clutch, firstGear, 49, 49},
+          {Kind::SharedCode, clutch, secondGear, 49, 49},
+          {Kind::SharedCode, firstGear, secondGear, 49, 49}}},
         {"a gear on an unused shift key's code", with(usualKeys(), upShift, 49), {}},
+        // To Windows the generic Shift, Ctrl or Alt is down while either side is.
+        {"the clutch on Shift, a gear on Left Shift",
+         with(usualKeys(), fourthGear, 160),
+         {{Kind::SharedCode, clutch, fourthGear, 16, 160}}},
+        {"the clutch on Right Ctrl, a gear on Ctrl",
+         with(with(usualKeys(), clutch, 163), firstGear, 17),
+         {{Kind::SharedCode, clutch, firstGear, 163, 17}}},
+        {"two gears on Alt and Left Alt",
+         with(with(usualKeys(), firstGear, 18), secondGear, 164),
+         {{Kind::SharedCode, firstGear, secondGear, 18, 164}}},
+        {"the two sides are two keys", with(with(usualKeys(), clutch, 160), fourthGear, 161), {}},
+        {"Shift and Left Ctrl are two keys", with(usualKeys(), fourthGear, 162), {}},
         {"two unbound, never as sharing",
          with(with(usualKeys(), firstGear, 0), secondGear, 0),
          {{Kind::Unbound, firstGear, keyNameCount, 0},
@@ -86,12 +99,16 @@ TEST(BindingProblems, OnlyThoseAChangeMakes) {
         {"the same pair on another code",
          shared,
          with(with(shared, firstGear, 65), secondGear, 65),
-         {{Kind::SharedCode, firstGear, secondGear, 65}}},
+         {{Kind::SharedCode, firstGear, secondGear, 65, 65}}},
         {"a swap", usualKeys(), with(with(usualKeys(), firstGear, 50), secondGear, 49), {}},
         {"against a key not changed",
          usualKeys(),
          with(usualKeys(), fourthGear, 16),
-         {{Kind::SharedCode, clutch, fourthGear, 16}}},
+         {{Kind::SharedCode, clutch, fourthGear, 16, 16}}},
+        {"a gear on Shift, the clutch on Left Shift",
+         with(usualKeys(), clutch, 160),
+         with(with(usualKeys(), clutch, 160), fourthGear, 16),
+         {{Kind::SharedCode, clutch, fourthGear, 160, 16}}},
         {"a key left unbound is not refused", usualKeys(), with(usualKeys(), firstGear, 0), {}},
         {"W kept on the clutch, a gear changed",
          with(usualKeys(), clutch, 87),
@@ -103,15 +120,18 @@ TEST(BindingProblems, OnlyThoseAChangeMakes) {
 }
 
 TEST(BindingProblems, SaysWhyFromTheAskedKeysSide) {
-    const BindingProblem clutchAndFirst{Kind::SharedCode, clutch, firstGear, 49};
+    const BindingProblem clutchAndFirst{Kind::SharedCode, clutch, firstGear, 49, 49};
     EXPECT_EQ(problemReason(clutchAndFirst, clutch),
               "it is FirstGear's key too: holding the clutch alone selects first gear, so second "
               "gear, third gear and fourth gear can never be selected");
     EXPECT_EQ(problemReason(clutchAndFirst, firstGear),
               "it is Clutch's key too: holding the clutch alone selects first gear, so second "
               "gear, third gear and fourth gear can never be selected");
-    EXPECT_EQ(problemReason({Kind::SharedCode, firstGear, secondGear, 49}, firstGear),
+    EXPECT_EQ(problemReason({Kind::SharedCode, firstGear, secondGear, 49, 49}, firstGear),
               "it is SecondGear's key too: second gear can never be selected");
+    EXPECT_EQ(problemReason({Kind::SharedCode, clutch, fourthGear, 160, 16}, fourthGear),
+              "it is Clutch's key too (to Windows, Shift is down while Left Shift is): holding "
+              "the clutch alone selects fourth gear");
     EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 2}, firstGear),
               "it is the right mouse button, not a key");
     EXPECT_EQ(problemReason({Kind::NotAKey, firstGear, keyNameCount, 3}, firstGear),

@@ -44,8 +44,8 @@ std::vector<BindingProblem> bindingProblems(const KeyBindings &bindings) {
                 continue;
             }
             for (std::size_t j = i + 1; j < keyNameCount; ++j)
-                if (usedByGearbox(keyNames[j]) && codeOf(bindings, j) == code)
-                    problems.push_back({rule.kind, i, j, code});
+                if (usedByGearbox(keyNames[j]) && oneKeyToWindows(codeOf(bindings, j), code))
+                    problems.push_back({rule.kind, i, j, code, codeOf(bindings, j)});
         }
     }
     return problems;
@@ -76,14 +76,27 @@ std::string sharedCodeConsequence(std::size_t earlier, std::size_t later) {
     return after.empty() ? text : text + ", so " + joinedList(after) + " can never be selected";
 }
 
+std::string oneKeyClause(std::int32_t a, std::int32_t b) {
+    if (a == b) return "";
+    const std::int32_t side = genericKeyOf(a) == b ? a : b;
+    return "to Windows, " + virtualKeyName(genericKeyOf(side)) + " is down while " +
+           virtualKeyName(side) + " is";
+}
+
+std::int32_t codeOfAsked(const BindingProblem &problem, std::size_t asked) {
+    return asked == problem.other ? problem.otherCode : problem.code;
+}
+
 std::string problemReason(const BindingProblem &problem, std::size_t asked) {
     const BindingProblemRule &rule = ruleOf(problem.kind);
     switch (problem.kind) {
     case BindingProblem::Kind::NotAKey: return "it is " + buttonName(problem.code) + ", not a key";
     case BindingProblem::Kind::SharedCode: {
         const KeyDefinition &other = keyNames[asked == problem.key ? problem.other : problem.key];
-        return "it is " + std::string(other.name) +
-               "'s key too: " + sharedCodeConsequence(problem.key, problem.other);
+        const std::string why = oneKeyClause(problem.code, problem.otherCode);
+        return "it is " + std::string(other.name) + "'s key too" +
+               (why.empty() ? "" : " (" + why + ")") + ": " +
+               sharedCodeConsequence(problem.key, problem.other);
     }
     default: return "it is " + std::string(rule.reason);
     }

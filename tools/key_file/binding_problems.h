@@ -22,22 +22,26 @@ struct BindingProblem {
         NotAKey,       // the mouse buttons and Ctrl+Break, codes a player means as digits
         AccelerateKey, // W, the game's accelerate key, which the plugin reads too
         SwitchKey,     // the Right arrow, the plugin's switch of the gearbox
-        SharedCode,    // `key` and `other` hold the same code
+        SharedCode,    // `key` and `other` are one key to Windows (oneKeyToWindows)
     };
     Kind kind;
     std::size_t key;                  // index into keyNames
     std::size_t other = keyNameCount; // SharedCode: the later of the two in table order
-    std::int32_t code = 0;
+    std::int32_t code = 0;            // `key`'s
+    std::int32_t otherCode = 0;       // SharedCode: `other`'s, the same or a side's twin
 };
 
 inline bool operator==(const BindingProblem &a, const BindingProblem &b) {
-    return a.kind == b.kind && a.key == b.key && a.other == b.other && a.code == b.code;
+    return a.kind == b.kind && a.key == b.key && a.other == b.other && a.code == b.code &&
+           a.otherCode == b.otherCode;
 }
 
 struct BindingProblemRule {
     BindingProblem::Kind kind;
     // Whether one key's code has the problem; SharedCode: whether two keys
-    // can share the code at all (a code that names no key is said alone).
+    // can share the code at all (a code that names no key is said alone);
+    // they share it when they are one key to Windows, such as Shift and Left
+    // Shift.
     bool (*test)(std::int32_t code);
     bool refused;         // set and bind will not make it (unless --force)
     const char *reason;   // why, after "it is " (SharedCode: "OTHER's key too")
@@ -103,3 +107,10 @@ std::string lostKeyConsequence(std::size_t key);
 // What it means that `earlier` and `later` (in table order) share a code:
 // the gearbox takes the first key it finds down.
 std::string sharedCodeConsequence(std::size_t earlier, std::size_t later);
+
+// For two codes that are one key to Windows but not the same code, why: "to
+// Windows, Shift is down while Left Shift is"; empty for the same code.
+std::string oneKeyClause(std::int32_t a, std::int32_t b);
+
+// The code a problem gives key `asked` (one of its keys).
+std::int32_t codeOfAsked(const BindingProblem &problem, std::size_t asked);

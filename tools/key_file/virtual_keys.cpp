@@ -218,6 +218,20 @@ int numberAfter(const std::string &word, const char *prefix) {
 
 } // namespace
 
+std::int32_t genericKeyOf(std::int32_t code) {
+    for (const ModifierSides &sides : modifierSides)
+        if (code == sides.left || code == sides.right) return sides.generic;
+    return 0;
+}
+
+bool downWhileHeld(std::int32_t polled, std::int32_t held) {
+    return polled == held || (polled != 0 && genericKeyOf(held) == polled);
+}
+
+bool oneKeyToWindows(std::int32_t a, std::int32_t b) {
+    return downWhileHeld(a, b) || downWhileHeld(b, a);
+}
+
 std::string virtualKeyName(std::int32_t code) {
     if (code == 0) return "no key";
     if (!isKeyCode(code)) return "not a key code";

@@ -50,6 +50,10 @@ void findBindingMistakes(Findings &findings, const FileFacts &facts) {
         }
         KeyDetail &detail = noteMistake(findings, mistake, 0, key);
         detail.value = problem.code;
-        if (mistake == Mistake::SharedCode) detail.other = problem.key;
+        if (mistake == Mistake::SharedCode) {
+            detail.other = problem.key;
+            detail.value = problem.otherCode;
+            detail.otherValue = problem.code;
+        }
     }
 }

@@ -219,12 +219,17 @@ std::string switchKey(const Finding &finding) {
 }
 
 std::string sharedCode(const Finding &finding) {
-    return listedClauses(finding,
-                         [](std::size_t key, const KeyDetail &detail) {
-                             return nameOf(detail.other) + " and " + nameOf(key) + " are both " +
-                                    keyCodeText(detail.value) + ": " +
-                                    sharedCodeConsequence(detail.other, key);
-                         }) +
+    return listedClauses(
+               finding,
+               [](std::size_t key, const KeyDetail &detail) {
+                   const std::string consequence = sharedCodeConsequence(detail.other, key);
+                   if (detail.value == detail.otherValue)
+                       return nameOf(detail.other) + " and " + nameOf(key) + " are both " +
+                              keyCodeText(detail.value) + ": " + consequence;
+                   return nameOf(detail.other) + " is " + keyCodeText(detail.otherValue) + " and " +
+                          nameOf(key) + " is " + keyCodeText(detail.value) + ", and " +
+                          oneKeyClause(detail.value, detail.otherValue) + ": " + consequence;
+               }) +
            ".";
 }
 

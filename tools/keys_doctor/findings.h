@@ -32,7 +32,7 @@ enum class Mistake : std::uint8_t {
     NotAKeyCode,   // outside 1 to 254: never pressed
     AccelerateKey, // W
     SwitchKey,     // the Right arrow
-    SharedCode,    // two keys on one code
+    SharedCode,    // two keys on one key to Windows: one code, or a side and its generic key
 };
 
 // What a finding says of one key.
@@ -43,7 +43,8 @@ struct KeyDetail {
     std::int32_t meant = -1;          // the code it was probably meant to be; -1: none known
     std::string text;                 // the bytes the finding quotes: "AutoClutch", "Shift"
     char stopByte = 0;                // ZeroFromHex: where the digits stop
-    std::size_t other = keyNameCount; // SharedCode: the earlier key on the same code
+    std::size_t other = keyNameCount; // SharedCode: the earlier key on the same key
+    std::int32_t otherValue = 0;      // SharedCode: the earlier key's code
 };
 
 struct Finding {

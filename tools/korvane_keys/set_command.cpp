@@ -100,7 +100,7 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
         std::string cure = problemCure(problem);
         cure[0] = static_cast<char>(cure[0] - 'a' + 'A');
         reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
-                                    keyCodeText(problem.code) + ": " +
+                                    keyCodeText(codeOfAsked(problem, asked)) + ": " +
                                     problemReason(problem, asked) + ".\n" + cure + ".");
     }
     if (problems.empty()) return false;
