@@ -30,6 +30,34 @@ struct Span {
     std::int32_t code;
 };
 
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Where set writes the code on a line that tried to set the key and failed:
+// the value text after the "=", from its first byte that is no blank to the
+// first ";" or the line's end, less trailing blanks; right after the "=" when
+// there is none. False for a note, or where that text holds the key's name.
+bool triedSpan(const std::string &file, const KeyLineReport &report, std::size_t &start,
+               std::size_t &end) {
+    const std::string line = file.substr(report.begin, report.end - report.begin);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos &&
+        (line[first] == ';' || line[first] == '#' || line.compare(first, 2, "//") == 0))
+        return false;
+    const std::size_t equals = line.find('=');
+    std::string value = line.substr(equals + 1);
+    value = value.substr(0, value.find(';'));
+    const std::size_t from = value.find_first_not_of(" \t\r\v\f");
+    start = end = report.begin + equals + 1;
+    if (from != std::string::npos) {
+        std::size_t to = value.size();
+        while (isBlank(value[to - 1])) --to;
+        start = report.begin + equals + 1 + from;
+        end = report.begin + equals + 1 + to;
+    }
+    const std::uint64_t name = report.nameAt[report.bindingIndex];
+    return !(name >= start && name < end);
+}
+
 std::string describe(const KeyBindings &bindings) {
     std::string text;
     for (const KeyDefinition &key : keyNames)
@@ -79,6 +107,19 @@ std::string editRuleBreach(const std::string &old, bool newFile, const std::vect
             if (!report.pastEnd && report.bindingIndex == edit.name &&
                 report.outcome == KeyLineReport::Value::Number)
                 setter = &report;
+        std::size_t triedStart = 0, triedEnd = 0;
+        bool tried = false;
+        for (const KeyLineReport &report : reports) {
+            std::size_t from = 0, to = 0;
+            if (setter == nullptr && !report.pastEnd && report.bindingIndex == edit.name &&
+                report.valueAfterEquals && report.outcome != KeyLineReport::Value::Number &&
+                triedSpan(old, report, from, to))
+                tried = true, triedStart = from, triedEnd = to;
+        }
+        if (tried) {
+            spans.push_back({triedStart, triedEnd, edit.code});
+            continue;
+        }
         if (setter == nullptr) {
             lines +=
                 std::string(keyNames[edit.name].name) + "=" + std::to_string(edit.code) + lineEnd;

@@ -10,9 +10,46 @@ namespace {
 
 constexpr std::size_t chunkSize = std::size_t{64} << 10;
 
+bool blank(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\v' || byte == '\f';
+}
+
+// The value text of the line being read, as set would rewrite it on a line
+// whose value the plugin cannot read: from the first byte after the first
+// "=" that is no blank up to the first ";" or the line's end, less trailing
+// blanks (at the "=" itself when there is no such text); and the line's
+// first two bytes after its blanks, to tell a note.
+struct ValueText {
+    std::uint64_t offset = 0; // of the next byte
+    std::string head;
+    bool sawEquals = false, sawSemicolon = false, sawValue = false;
+    std::uint64_t start = 0, end = 0;
+
+    void take(char byte) {
+        if (head.size() < 2 && (!head.empty() || (byte != ' ' && byte != '\t'))) head += byte;
+        if (!sawEquals) {
+            sawEquals = byte == '=';
+            start = end = offset + 1;
+        } else if (!sawSemicolon && byte == ';') {
+            sawSemicolon = true;
+        } else if (!sawSemicolon && !blank(byte)) {
+            if (!sawValue) start = offset;
+            sawValue = true;
+            end = offset + 1;
+        }
+        ++offset;
+    }
+    // The LF or 0x1A byte that ends the line: a fresh line begins after it.
+    void endLine() {
+        const std::uint64_t next = offset + 1;
+        *this = ValueText{};
+        offset = next;
+    }
+};
+
 // What the first pass keeps of the line stream, a few facts whatever the
-// file's size: for each key the last line that sets it, and where and how
-// the lines that the plugin reads end.
+// file's size: for each key the last line that sets it (else the last that
+// tried to and failed), and where and how the lines that the plugin reads end.
 struct PlanScan {
     KeyBindings bindings;
     std::uint64_t readEnd = 0;  // the 0x1A byte that ends the file, or its end
@@ -23,13 +60,26 @@ struct PlanScan {
     struct Setter {
         std::uint64_t line = 0; // 0: no line sets the key
         std::uint64_t start = 0, end = 0;
-    } setters[keyNameCount];
+    } setters[keyNameCount], tried[keyNameCount];
+    ValueText value; // of the line that ends next
 };
+
+// A line that names a key after its "=" gives a value the plugin cannot
+// read, and is no note: the line the doctor names for it, where set writes
+// the code. Not where the value text holds the name itself.
+bool triedLine(const KeyLineReport &report, const ValueText &value) {
+    return report.bindingIndex < keyNameCount && report.valueAfterEquals &&
+           report.outcome != KeyLineReport::Value::Number && !looksLikeComment(value.head) &&
+           !(report.nameAt[report.bindingIndex] >= value.start &&
+             report.nameAt[report.bindingIndex] < value.end);
+}
 
 void noteLine(PlanScan &plan, const KeyLineReport &report) {
     if (report.pastEnd) return;
     if (report.bindingIndex < keyNameCount && report.outcome == KeyLineReport::Value::Number)
         plan.setters[report.bindingIndex] = {report.number, report.numberStart, report.numberEnd};
+    else if (triedLine(report, plan.value))
+        plan.tried[report.bindingIndex] = {report.number, plan.value.start, plan.value.end};
     const bool lineEnd = report.lineEnd == LineEnd::Lf || report.lineEnd == LineEnd::CrLf;
     if (lineEnd && !plan.sawLineEnd) {
         plan.sawLineEnd = true;
@@ -66,10 +116,21 @@ KeyFileEditPlan planKeyFileEdit(const ReadKeyFileBytes &read, bool newFile,
     auto onLine = [&scan](const KeyLineReport &report) { noteLine(scan, report); };
     KeyFileScan lines;
     observeKeyLines(lines, onLine);
-    // Nothing past the first 0x1A byte changes the plan.
+    // Nothing past the first 0x1A byte changes the plan. Each line's bytes go
+    // to its value text first, then to the reader, which reports the line as
+    // it ends.
     std::vector<char> buffer(chunkSize);
-    for (std::size_t got; !lines.pastEnd && (got = read(buffer.data(), buffer.size())) > 0;)
-        scanKeyFileBytes(lines, scan.bindings, buffer.data(), got);
+    for (std::size_t got; !lines.pastEnd && (got = read(buffer.data(), buffer.size())) > 0;) {
+        for (std::size_t at = 0; at < got && !lines.pastEnd;) {
+            std::size_t stop = at;
+            while (stop < got && buffer[stop] != '\n' && buffer[stop] != '\x1A')
+                scan.value.take(buffer[stop++]);
+            const std::size_t piece = std::min(stop + 1, got) - at;
+            scanKeyFileBytes(lines, scan.bindings, buffer.data() + at, piece);
+            if (stop < got) scan.value.endLine();
+            at += piece;
+        }
+    }
     finishKeyFile(lines, scan.bindings);
 
     KeyFileEditPlan plan;
@@ -91,6 +152,9 @@ KeyFileEditPlan planKeyFileEdit(const ReadKeyFileBytes &read, bool newFile,
         } else if (setter.line != 0) {
             plan.replacements.push_back({setter.start, setter.end, edit.code, code == 0});
             plan.changes.push_back({edit.name, setter.line, Kind::Replaced});
+        } else if (const PlanScan::Setter &tried = scan.tried[edit.name]; tried.line != 0) {
+            plan.replacements.push_back({tried.start, tried.end, edit.code, false});
+            plan.changes.push_back({edit.name, tried.line, Kind::Replaced});
         } else {
             added += keyLine(edit, lineEnd);
             plan.changes.push_back({edit.name, nextLine++, Kind::Added});
@@ -127,12 +191,13 @@ class EditedCopy {
                 i += skipped, offset_ += skipped;
                 if (offset_ == skipEnd_ && skippedZero_) tail_ = HexTail::X;
             } else {
-                insertIfDue();
-                if (next_ < plan_.replacements.size() &&
-                    offset_ == plan_.replacements[next_].start) {
+                // A mended line's code before lines added at the same place:
+                // an empty value at the reader's end.
+                if (replacementDue()) {
                     startReplacement(plan_.replacements[next_++]);
                     continue;
                 }
+                insertIfDue();
                 const std::size_t run = runUpTo(nextStop(), count - i);
                 out(bytes + i, run);
                 i += run, offset_ += run;
@@ -142,6 +207,7 @@ class EditedCopy {
 
     EditCopy finish() {
         if (tail_ != HexTail::None) endHexTail('\n');
+        if (replacementDue()) startReplacement(plan_.replacements[next_++]);
         insertIfDue();
         if (!ok_) return EditCopy::WriteFailed;
         finishKeyFile(scan_, readBack_);
@@ -157,6 +223,10 @@ class EditedCopy {
     // How many of the `left` bytes come before `stop`.
     std::size_t runUpTo(std::uint64_t stop, std::size_t left) const {
         return static_cast<std::size_t>(std::min<std::uint64_t>(stop - offset_, left));
+    }
+
+    bool replacementDue() const {
+        return next_ < plan_.replacements.size() && offset_ == plan_.replacements[next_].start;
     }
 
     std::uint64_t nextStop() const {

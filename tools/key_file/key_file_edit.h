@@ -3,15 +3,18 @@
 // - on the line that the plugin's reader takes for an asked key (the last
 //   that sets it), the number it took there, sign and digits, replaced by the
 //   new code's digits; all of a hex code that it takes as 0 (0x33);
-// - for an asked key that no line sets, a whole key line added where the
-//   reader still reads: before a 0x1A byte, after a line end that the reader
-//   honours (one is added first where the last line has none).
+// - for an asked key that no line sets, on the last line that names it after
+//   an "=" with a value the plugin cannot read and is no note (Clutch = Shift
+//   ; mine, the line the doctor names): the value text, from its first byte
+//   that is no blank to the first ";" or the line's end less trailing blanks,
+//   replaced by the code (written right after the "=" when there is none);
+//   not where that text holds the key's name;
+// - for an asked key that no line sets or tried to, a whole key line added
+//   where the reader still reads: before a 0x1A byte, after a line end that
+//   the reader honours (one is added first where the last line has none).
 // Every other byte stays where it was: notes, other names, blank lines, the
-// bytes past a 0x1A, a byte-order mark.
-//
-// A line that names a key but whose value failed (Clutch=Shift) took no
-// number, so nothing on it is replaced: a key line is added after it, which
-// the reader then takes. The player's own text stays as they wrote it.
+// bytes past a 0x1A, a byte-order mark; a mended line keeps its spacing and
+// its note.
 //
 // Two passes over the file keep memory from growing with it: the plan keeps
 // a few facts for each key; the copy emits the old bytes with the edits and

@@ -76,6 +76,24 @@ std::string consequence(const Finding &finding) {
            " can never be selected";
 }
 
+// ", but NAME cannot be CODE: it is ..." for a meant code that set would
+// refuse; empty for one it would take.
+std::string refusedClause(std::size_t key, const KeyDetail &detail) {
+    if (detail.refusal.empty()) return "";
+    return ", but " + nameOf(key) + " cannot be " + std::to_string(detail.meant) + ": " +
+           detail.refusal;
+}
+
+// The cure for the keys whose meant code set would refuse: bind, below.
+std::string refusedCure(const Finding &finding) {
+    std::size_t refused = 0;
+    for (const KeyDetail &detail : finding.keys)
+        refused += detail.concerned && !detail.refusal.empty();
+    if (refused == 0) return "";
+    return refused == 1 ? " Choose that key by pressing it (below)."
+                        : " Choose those keys by pressing them (below).";
+}
+
 std::string misnamedFile(const Finding &finding) { return misnamedAdvice(finding.fileName); }
 
 std::string utf16(const Finding &) {
@@ -101,11 +119,13 @@ std::string zeroFromHex(const Finding &finding) {
                                   quoted(detail.text) + " ends at the " +
                                   quoted(std::string(1, detail.stopByte));
                        });
-    const std::string hex = joinedClauses(finding, [](std::size_t, const KeyDetail &detail) {
+    const std::string hex = listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
         return detail.meant < 0 ? std::string()
-                                : detail.text + " is " + std::to_string(detail.meant);
+                                : detail.text + " is " + std::to_string(detail.meant) +
+                                      refusedClause(key, detail);
     });
-    return text + ". Key codes are decimal" + (hex.empty() ? "" : ": " + hex) + ".";
+    return text + ". Key codes are decimal" + (hex.empty() ? "" : ": " + hex) + "." +
+           refusedCure(finding);
 }
 
 std::string nameInsideWord(const Finding &finding) {
@@ -139,25 +159,32 @@ std::string mouseButtonCode(const Finding &finding) {
                              return nameOf(key) + " is " + digit + ", " +
                                     (detail.value == 3 ? "" : "the ") +
                                     lowerFirst(virtualKeyName(detail.value)) + " (the " + digit +
-                                    " key on the top row is " + std::to_string(detail.meant) + ")";
+                                    " key on the top row is " + std::to_string(detail.meant) +
+                                    refusedClause(key, detail) + ")";
                          }) +
            ". Key codes are Windows virtual-key codes, not the key's digit or another game's scan "
-           "code.";
+           "code." +
+           refusedCure(finding);
 }
 
 std::string keyNameForCode(const Finding &finding) {
+    const std::string write = joinedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
+        return detail.refusal.empty() ? nameOf(key) + "=" + std::to_string(detail.meant)
+                                      : std::string();
+    });
     return linesText(finding.lines) + (oneLine(finding) ? " changes" : " change") +
            " nothing: a value must be a key's code, a number, and " +
-           joinedClauses(finding,
-                         [](std::size_t, const KeyDetail &detail) {
-                             return detail.text + " is " + std::to_string(detail.meant);
-                         }) +
-           ". Write " +
-           joinedClauses(finding,
+           listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
-                             return nameOf(key) + "=" + std::to_string(detail.meant);
+                             return detail.text + " is " + std::to_string(detail.meant) +
+                                    refusedClause(key, detail);
                          }) +
-           ".";
+           "." +
+           (write.empty()
+                ? ""
+                : " Write " + write +
+                      (oneLine(finding) ? " there." : ", each on the last line that names it.")) +
+           refusedCure(finding);
 }
 
 std::string valueCutByCtrlZ(const Finding &finding) {

@@ -45,6 +45,7 @@ struct KeyDetail {
     char stopByte = 0;                // ZeroFromHex: where the digits stop
     std::size_t other = keyNameCount; // SharedCode: the earlier key on the same key
     std::int32_t otherValue = 0;      // SharedCode: the earlier key's code
+    std::string refusal; // why set would refuse `meant`, as "it is ..."; empty: it would not
 };
 
 struct Finding {

@@ -180,7 +180,9 @@ FileOutcome explain(std::istream &in, std::ostream &out, const std::string &head
     KeyFileReading reading;
     if (FileOutcome outcome = read(in, options, reading); !outcome.done) return outcome;
     const FileFacts &facts = reading.facts;
-    const Findings findings = allFindings(facts, reading.lineFindings, options);
+    Findings findings = allFindings(facts, reading.lineFindings, options);
+    const MendPlan plan = planMending(findings, facts);
+    markRefusedAdvice(findings, plan, facts);
     verdict.bindings = facts.bindings;
     verdict.clutchAndGearsBound = clutchAndGearsBound(facts.bindings);
     out << heading;
@@ -195,7 +197,7 @@ FileOutcome explain(std::istream &in, std::ostream &out, const std::string &head
                 4, options.columns);
     }
     printBindings(out, facts, options);
-    printVerdict(out, findings, planMending(findings, facts), options, verdict);
+    printVerdict(out, findings, plan, options, verdict);
     return {};
 }
 

@@ -42,8 +42,9 @@ std::string keyArgument(const std::string &text, std::int32_t code) {
 }
 
 // What set would do for each key that a line-by-line mistake leaves wrong.
-// set changes the number on the last line that sets the key, or adds a line
-// at the end when none does; so a key's name on a line after the one in
+// set changes the number on the last line that sets the key; where none
+// does, it writes the code on the last line that tried to (the one the
+// warning names), or adds a line. So a key's name on a line after the one in
 // force would still be wrong, and such a key is left to bind.
 std::vector<MendPlan::SetKey> proposals(const Findings &findings, const FileFacts &facts) {
     std::vector<MendPlan::SetKey> keys;
@@ -104,6 +105,29 @@ MendPlan planMending(const Findings &findings, const FileFacts &facts) {
         for (std::size_t key = 0; key < keyNameCount; ++key)
             if (concerns(findings, mistake, key) && !inPlan(plan.set, key)) plan.bind = true;
     return plan;
+}
+
+void markRefusedAdvice(Findings &findings, const MendPlan &plan, const FileFacts &facts) {
+    for (Finding &finding : findings) {
+        if (finding.mistake != Mistake::ZeroFromHex &&
+            finding.mistake != Mistake::MouseButtonCode &&
+            finding.mistake != Mistake::KeyNameForCode)
+            continue;
+        for (std::size_t key = 0; key < keyNameCount; ++key) {
+            KeyDetail &detail = finding.keys[key];
+            if (!detail.concerned || !isKeyCode(detail.meant)) continue;
+            std::vector<MendPlan::SetKey> others;
+            for (const MendPlan::SetKey &set : plan.set)
+                if (set.key != key) others.push_back(set);
+            KeyBindings with = after(facts.bindings, others);
+            with.*keyNames[key].field = detail.meant;
+            for (const BindingProblem &made : problemsMadeBy(facts.bindings, with))
+                if (made.key == key || made.other == key) {
+                    detail.refusal = problemReason(made, key);
+                    break;
+                }
+        }
+    }
 }
 
 std::vector<std::string> setArguments(const MendPlan &plan) {
