@@ -61,6 +61,23 @@ mkdir "$work/game" && cp "$sample" "$work/game/Korvaneconfig.ini"
 [ "$(head -n 1 "$work/out")" = "Found ./Korvaneconfig.ini." ] && grep -q '^OK' "$work/out" ||
   fail "korvane-keys without a file: the one in the current folder is not named and explained"
 mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
+# Its own files are no key file: a folder with only a lock and a temporary
+# left by a stopped run gets the "none here" answer and how to make one; a
+# copy it kept, where the key file is gone, is named as such.
+mkdir "$work/own" && touch "$work/own/Korvaneconfig.ini.lock" "$work/own/Korvaneconfig.ini.k3x9q0m2ab.tmp"
+(cd "$work/own" && "$keys") >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] && grep -q "none in the current folder or beside korvane-keys; to make one by pressing keys: korvane-keys bind$" "$work/err" ||
+  { fail "korvane-keys in a folder of its own files: not the 'none here' answer"; cat "$work/out" "$work/err" >&2; }
+grep -qi "rename" "$work/out" "$work/err" && fail "korvane-keys in a folder of its own files: told to rename one"
+(cd "$work/own" && "$keys" Korvaneconfig.ini) >"$work/out" 2>"$work/err"
+grep -qi "rename\|\.lock\|\.tmp" "$work/err" && fail "korvane-keys Korvaneconfig.ini beside its own files: offers one of them"
+cp "$sample" "$work/own/Korvaneconfig.ini.bak"
+(cd "$work/own" && "$keys") >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] && grep -q "^note: Korvaneconfig.ini.bak is a copy of a key file that korvane-keys kept" "$work/out" ||
+  { fail "korvane-keys beside a kept copy alone: not named as such"; cat "$work/out" "$work/err" >&2; }
+(cd "$work/own" && "$keys" Korvaneconfig.ini) >"$work/out" 2>"$work/err"
+grep -q "but Korvaneconfig.ini.bak is there, a copy of it that korvane-keys kept" "$work/err" ||
+  fail "the missing key file's message does not offer the kept copy"
 mistake "korvane-keys bind with an option" "unknown option '--now'" -- "$keys" bind --now
 mistake "korvane-keys help with more words" "help takes nothing after it" -- "$keys" help set
 # help, --help and -h print the help, also after a command, and never open a

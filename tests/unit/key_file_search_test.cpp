@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -74,6 +75,55 @@ TEST(KeyFileSearch, NamesTheNearMissBesideAMissingFile) {
         << misnamedNeighbourNote(missing);
     // Only a key file's own name has near misses.
     EXPECT_EQ(misnamedNeighbourNote((folder.path / "keys.ini").string()), "");
+}
+
+// korvane-keys' own files are never a misnamed key file; a copy it kept is
+// offered as such where the key file is gone.
+TEST(KeyFileSearch, TheToolsOwnFilesAreNoKeyFiles) {
+    const struct {
+        const char *name;
+        OwnFile own;
+    } names[] = {
+        {"Korvaneconfig.ini.lock", OwnFile::Lock},
+        {"KORVANECONFIG.INI.LOCK", OwnFile::Lock},
+        {"Korvaneconfig.ini.k3x9q0m2ab.tmp", OwnFile::Temporary},
+        {"Korvaneconfig.ini.bak", OwnFile::KeptCopy},
+        {"Korvaneconfig.ini.bak.12", OwnFile::KeptCopy},
+        {"Korvaneconfig.ini.bak.x", OwnFile::None},
+        {"Korvaneconfig.ini.txt", OwnFile::None},
+        {"Korvaneconfig.ini.a.b.tmp", OwnFile::None},
+        {"Korvaneconfig.lock", OwnFile::None},
+    };
+    for (const auto &n : names) {
+        EXPECT_EQ(ownFileOf(n.name), n.own) << n.name;
+        EXPECT_EQ(isMisnamedKeyFile(n.name), n.own == OwnFile::None) << n.name;
+    }
+
+    const Folder folder("korvane-search-own-files");
+    folder.add("Korvaneconfig.ini.lock");
+    folder.add("Korvaneconfig.ini.k3x9q0m2ab.tmp");
+    const std::string missing = (folder.path / "Korvaneconfig.ini").string();
+    const KeyFileSearch none = searchKeyFiles({folder.path.string()});
+    EXPECT_TRUE(none.found.empty() && none.misnamed.empty() && none.kept.empty());
+    EXPECT_EQ(misnamedNeighbourNote(missing), "");
+
+    folder.add("Korvaneconfig.ini.bak");
+    folder.add("Korvaneconfig.ini.bak.1");
+    fs::last_write_time(folder.path / "Korvaneconfig.ini.bak",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const KeyFileSearch kept = searchKeyFiles({folder.path.string()});
+    ASSERT_EQ(kept.kept.size(), 2u);
+    EXPECT_EQ(fs::path(kept.kept[0]).filename(), "Korvaneconfig.ini.bak.1"); // the newest
+    EXPECT_TRUE(kept.misnamed.empty());
+    const std::string note = misnamedNeighbourNote(missing);
+    EXPECT_EQ(note.rfind(", but Korvaneconfig.ini.bak.1 is there, a copy of it that korvane-keys "
+                         "kept (last written ",
+                         0),
+              0u)
+        << note;
+    EXPECT_NE(note.find("to put it back, rename the copy to Korvaneconfig.ini"), std::string::npos);
+    EXPECT_NE(keptCopyAdvice(kept.kept[0]).find("To put it back, rename the copy to"),
+              std::string::npos);
 }
 
 } // namespace

@@ -6,44 +6,115 @@
 #include "tools/key_file/key_file_rules.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+namespace fs = std::filesystem;
+
+namespace {
+
+bool allDigits(const std::string &text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// When a file was last written, as the local date and time "2027-01-03 09:55".
+std::string writtenAt(const fs::path &file) {
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(file, error);
+    if (error) return "";
+    // C++17 has no conversion of the file clock: measured from now on both clocks.
+    const auto system = std::chrono::system_clock::now() +
+                        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                            written - fs::file_time_type::clock::now());
+    const std::time_t when = std::chrono::system_clock::to_time_t(system);
+    const std::tm *local = std::localtime(&when);
+    char text[32];
+    if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local) == 0)
+        return "";
+    return text;
+}
+
+} // namespace
+
 bool isKeyFileName(const std::string &name) { return asciiLower(name) == asciiLower(keyFileName); }
+
+std::string keptCopySuffix(int n) { return n == 0 ? ".bak" : ".bak." + std::to_string(n); }
+
+OwnFile ownFileOf(const std::string &name) {
+    const std::string lower = asciiLower(name);
+    const std::string own = asciiLower(keyFileName) + ".";
+    if (lower.compare(0, own.size(), own) != 0) return OwnFile::None;
+    const std::string rest = lower.substr(own.size() - 1); // from the "."
+    if (rest == lockSuffix) return OwnFile::Lock;
+    if (rest == ".bak" || (rest.compare(0, 5, ".bak.") == 0 && allDigits(rest.substr(5))))
+        return OwnFile::KeptCopy;
+    // "." PART ".tmp", the part one word.
+    if (rest.size() > 5 && rest.compare(rest.size() - 4, 4, ".tmp") == 0 &&
+        rest.find('.', 1) == rest.size() - 4)
+        return OwnFile::Temporary;
+    return OwnFile::None;
+}
 
 bool isMisnamedKeyFile(const std::string &name) {
     const std::string stem =
         asciiLower(std::string(keyFileName, sizeof keyFileName - 5)); // no ".ini"
-    return !isKeyFileName(name) && asciiLower(name).compare(0, stem.size(), stem) == 0;
+    return !isKeyFileName(name) && ownFileOf(name) == OwnFile::None &&
+           asciiLower(name).compare(0, stem.size(), stem) == 0;
 }
 
-std::vector<std::string> misnamedKeyFilesIn(const std::string &folder) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> misnamed;
+KeyFilesInFolder keyFilesIn(const std::string &folder) {
+    KeyFilesInFolder files;
+    std::vector<std::pair<fs::file_time_type, std::string>> kept;
     std::error_code error;
     // Names as UTF-8 on every system, as the command line gives them.
     for (fs::directory_iterator entry(fs::u8path(folder.empty() ? "." : folder), error), end;
          !error && entry != end; entry.increment(error)) {
         std::error_code kindError;
-        if (entry->is_regular_file(kindError) &&
-            isMisnamedKeyFile(entry->path().filename().u8string()))
-            misnamed.push_back(entry->path().u8string());
+        if (!entry->is_regular_file(kindError)) continue;
+        const std::string name = entry->path().filename().u8string();
+        if (isKeyFileName(name))
+            files.found.push_back(entry->path().u8string());
+        else if (isMisnamedKeyFile(name))
+            files.misnamed.push_back(entry->path().u8string());
+        else if (ownFileOf(name) == OwnFile::KeptCopy)
+            kept.emplace_back(entry->last_write_time(kindError), entry->path().u8string());
     }
-    std::sort(misnamed.begin(), misnamed.end());
-    return misnamed;
+    std::sort(files.found.begin(), files.found.end());
+    std::sort(files.misnamed.begin(), files.misnamed.end());
+    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a > b; });
+    for (const auto &copy : kept) files.kept.push_back(copy.second);
+    return files;
 }
 
 std::string misnamedNeighbourNote(const std::string &path) {
     const std::string name = fileNameOf(path);
     if (!isKeyFileName(name)) return {};
+    const KeyFilesInFolder beside = keyFilesIn(path.substr(0, path.size() - name.size()));
     std::vector<std::string> names;
-    for (const std::string &found : misnamedKeyFilesIn(path.substr(0, path.size() - name.size())))
+    for (const std::string &found : beside.misnamed)
         names.push_back(escapedText(fileNameOf(found)));
+    if (names.empty() && !beside.kept.empty()) {
+        const std::string when = writtenAt(fs::u8path(beside.kept.front()));
+        return ", but " + escapedText(fileNameOf(beside.kept.front())) +
+               " is there, a copy of it that korvane-keys kept" +
+               (when.empty() ? "" : " (last written " + when + ")") +
+               ": to put it back, rename the copy to " + keyFileName;
+    }
     if (names.empty()) return {};
     return ", but " + joinedList(names) + (names.size() == 1 ? " is" : " are") +
            " there, which the plugin never reads: rename it to " + keyFileName +
            " (Explorer hides the end of known file names; to see it: View, Show, File name "
            "extensions)";
+}
+
+std::string keptCopyAdvice(const std::string &path) {
+    const std::string when = writtenAt(fs::u8path(path));
+    return escapedText(fileNameOf(path)) + " is a copy of a key file that korvane-keys kept" +
+           (when.empty() ? "" : " (last written " + when + ")") + ", and there is no " +
+           keyFileName + " beside it. To put it back, rename the copy to " + keyFileName + ".";
 }
 
 std::string fileNameOf(const std::string &path) {

@@ -3,6 +3,7 @@
 // is never read: the doctor and the double-clicked program say so.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,40 @@ inline constexpr char keyFileFolder[] = "the game's current folder, normally the
 // (Windows file names ignore case).
 bool isKeyFileName(const std::string &name);
 
+// The files korvane-keys itself puts beside a key file: its lock
+// (Korvaneconfig.ini.lock), a save's temporary (Korvaneconfig.ini.k3x9q0m2ab.tmp)
+// and the copies a save keeps (Korvaneconfig.ini.bak, .bak.1, ...). None of
+// them is a key file a player misnamed.
+enum class OwnFile : std::uint8_t { None, Lock, Temporary, KeptCopy };
+OwnFile ownFileOf(const std::string &name);
+
+inline constexpr char lockSuffix[] = ".lock";
+// The name of the Nth copy a save keeps, after the file's own: ".bak", ".bak.1".
+std::string keptCopySuffix(int n);
+
 // A near miss of that name, such as "Korvaneconfig.ini.txt" or
 // "Korvaneconfig (2).ini": it begins with "Korvaneconfig", in any case, but
-// is not the name itself.
+// is not the name itself nor one of korvane-keys' own files.
 bool isMisnamedKeyFile(const std::string &name);
 
-// The near misses among the regular files in `folder` (its path; empty for
-// the current folder), as paths, sorted; none when it cannot be listed.
-std::vector<std::string> misnamedKeyFilesIn(const std::string &folder);
+// The regular files of one folder that bear on the key file, as paths:
+// those of its name, in any case, and its near misses, sorted; and the
+// copies korvane-keys kept of a key file, the newest first. None when the
+// folder cannot be listed; `folder` empty for the current folder.
+struct KeyFilesInFolder {
+    std::vector<std::string> found, misnamed, kept;
+};
+KeyFilesInFolder keyFilesIn(const std::string &folder);
 
-// For a key file that is missing: the near misses beside it, as a clause
-// to follow the system's reason (", but Korvaneconfig.ini.txt is there
-// ..."); empty when there are none.
+// For a key file that is missing: the near misses beside it, or else the
+// newest copy korvane-keys kept of it, as a clause to follow the system's
+// reason (", but Korvaneconfig.ini.txt is there ..."); empty when there are
+// none.
 std::string misnamedNeighbourNote(const std::string &path);
+
+// A copy korvane-keys kept (`path`), found where the key file is not: what
+// it is, when it was kept, and how to put it back, as sentences.
+std::string keptCopyAdvice(const std::string &path);
 
 // The last part of a path, after its last "/" or "\".
 std::string fileNameOf(const std::string &path);

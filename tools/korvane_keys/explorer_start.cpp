@@ -73,6 +73,14 @@ int nameMisnamed(const std::vector<std::string> &misnamed) {
     return exitUnusableFile;
 }
 
+// No key file, but a copy korvane-keys kept of one: named as such, with how
+// to put it back.
+int nameKeptCopy(const std::string &path) {
+    say("Found " + shownPath(path) + ".");
+    std::cout << wrappedText("note: " + keptCopyAdvice(path), outputColumns(stdout), 2);
+    return exitUnusableFile;
+}
+
 } // namespace
 
 int explainWithoutFile(const char *program) {
@@ -84,9 +92,11 @@ int explainWithoutFile(const char *program) {
         return explainKeyFiles(search.found, program);
     }
     if (!search.misnamed.empty()) return nameMisnamed(search.misnamed);
-    return reportBadCommandLine(program,
-                                "no key file given, and none in the current folder or beside " +
-                                    std::string(program));
+    if (!search.kept.empty()) return nameKeptCopy(search.kept.front());
+    return reportBadCommandLine(
+        program, "no key file given, and none in the current folder or beside " +
+                     std::string(program) +
+                     "; to make one by pressing keys: " + std::string(program) + " bind");
 }
 
 int startWithoutFile(const char *program) {
@@ -94,5 +104,6 @@ int startWithoutFile(const char *program) {
     const KeyFileSearch search = searchKeyFiles({own.empty() ? "." : own, "."});
     if (!search.found.empty()) return explainFound(search.found, program);
     if (!search.misnamed.empty()) return nameMisnamed(search.misnamed);
+    if (!search.kept.empty()) return nameKeptCopy(search.kept.front());
     return offerNewKeyFile(own, program);
 }

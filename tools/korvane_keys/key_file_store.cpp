@@ -1,5 +1,6 @@
 #include "tools/korvane_keys/key_file_store.h"
 
+#include "tools/key_file/key_file_name.h"
 #include "tools/key_file/text_encoding.h"
 #include "tools/safe_write/file_kind.h"
 
@@ -48,7 +49,7 @@ std::string refusal(const fs::path &path, bool &exists) {
 bool makeBackup(const fs::path &file, fs::path &backup, std::string &error) {
     for (int n = 0; n < backupNames; ++n) {
         backup = file;
-        backup += n == 0 ? ".bak" : ".bak." + std::to_string(n);
+        backup += keptCopySuffix(n);
         const WriteOutcome copied = copyToNewFile(file, backup);
         if (copied.done) return true;
         if (copied.nameTaken) continue;

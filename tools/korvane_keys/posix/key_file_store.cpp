@@ -8,6 +8,7 @@
 #include "tools/korvane_keys/key_file_store.h"
 
 #include "tools/exit_status/system_reason.h"
+#include "tools/key_file/key_file_name.h"
 
 #include <cerrno>
 #include <chrono>
@@ -82,7 +83,7 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
     // file lock the same; other key files in the folder have locks of their own.
     const fs::path named = fileNamedBy(file);
     fs::path name = named;
-    name += ".lock";
+    name += lockSuffix;
     struct stat keyFile = {};
     const bool keyFileThere = stat(named.c_str(), &keyFile) == 0;
     auto lock = std::make_shared<KeyFileLock>();

@@ -8,6 +8,7 @@
 #include "tools/korvane_keys/key_file_store.h"
 
 #include "tools/exit_status/system_reason.h"
+#include "tools/key_file/key_file_name.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <chrono>
@@ -113,7 +114,7 @@ std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &erro
     // Beside the file that the path names, so that a link and its file lock
     // the same; other key files in the folder have locks of their own.
     fs::path name = fileNamedBy(file);
-    name += ".lock";
+    name += lockSuffix;
     auto lock = std::make_shared<KeyFileLock>();
     // The link itself, if one is there, so that nothing is locked through it.
     lock->file =
