@@ -8,13 +8,15 @@
 #include <windows.h>
 
 // "10,31,0D": virtual-key codes in hex, comma-separated; "-" is none; a code
-// after "^" is pressed with Ctrl held ("^43" is Ctrl+C), kept as ctrlHeld.
-inline constexpr WORD ctrlHeld = 0x100;
+// after "^" is pressed with Ctrl held ("^43" is Ctrl+C), kept as ctrlHeld;
+// after "d" only pressed down, after "u" only let go ("d10,43,u10" types a
+// capital C), kept as downOnly and upOnly.
+inline constexpr WORD ctrlHeld = 0x100, downOnly = 0x200, upOnly = 0x400;
 inline std::vector<WORD> parseKeys(const char *text) {
     std::vector<WORD> keys;
     if (std::string(text) == "-") return keys;
     for (const char *at = text; *at != '\0';) {
-        const WORD held = *at == '^' ? ctrlHeld : 0;
+        const WORD held = *at == '^' ? ctrlHeld : *at == 'd' ? downOnly : *at == 'u' ? upOnly : 0;
         if (held != 0) ++at;
         char *end = nullptr;
         keys.push_back(static_cast<WORD>(std::strtoul(at, &end, 16) | held));
@@ -26,6 +28,8 @@ inline std::vector<WORD> parseKeys(const char *text) {
 
 inline INPUT_RECORD keyEvent(WORD pressed, bool down) {
     const WORD key = pressed & 0xFF;
+    // (A Shift held down types the capital of the keys pressed meanwhile;
+    // the events say only that Shift is down, which is all bind looks at.)
     INPUT_RECORD record = {};
     record.EventType = KEY_EVENT;
     record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
@@ -51,8 +55,8 @@ inline INPUT_RECORD keyEvent(WORD pressed, bool down) {
 inline bool pressKeys(HANDLE input, const std::vector<WORD> &keys) {
     std::vector<INPUT_RECORD> records;
     for (const WORD key : keys) {
-        records.push_back(keyEvent(key, true));
-        records.push_back(keyEvent(key, false));
+        if (!(key & upOnly)) records.push_back(keyEvent(key, true));
+        if (!(key & downOnly)) records.push_back(keyEvent(key, false));
     }
     DWORD written = 0;
     return records.empty() ||

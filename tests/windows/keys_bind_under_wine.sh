@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # korvane-keys.exe bind and set under Wine. bind reads real key presses: the
-# events are written into the console's input buffer (console_keys_check),
-# on a pseudo-terminal that gives Wine a console. set saves while another
+# events are written into the input buffer of a console window of its own
+# (own_console_check, under xvfb-run), as on Windows. In a Linux terminal,
+# which sends nothing for Shift, Ctrl or Alt alone, it asks for typed key
+# names instead, and a typed word is never taken for presses. set saves while another
 # process holds the key file open as the running game does: the file is then
 # written in place, a copy of the old one kept beside it.
 # usage: keys_bind_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
 . "$(dirname "$0")/keys_wine_test.sh" "$@"
 command -v script >/dev/null || korvane_missing script bsdutils
+command -v xvfb-run >/dev/null || korvane_missing xvfb-run xvfb
+command -v xauth >/dev/null || korvane_missing xauth xauth # xvfb-run needs it
 squash() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d ' \t\r\n'; }
 
-# press NAME EXPECTED_STATUS KEYS FILE: bind FILE with the key presses KEYS.
+# press NAME EXPECTED_STATUS KEYS FILE: bind FILE with the key presses KEYS,
+# typed once it asks for the clutch; then Enter closes its window.
 press() {
-  timeout 60 script -qec "wine '$test_bin/console_keys_check.exe' $3 '$keys' bind $4" /dev/null \
-    </dev/null >"$1.screen"
+  timeout 120 xvfb-run -a wine "$test_bin/own_console_check.exe" "Press the key for the clutch" "$3" \
+    "Press Enter to close this window." 0D -- \
+    "$keys" bind "$4" </dev/null >"$1.screen" 2>"$1.err"
   local got=$?
-  [ "$got" -eq "$2" ] || { fail "$1: exit status $got, expected $2"; squash "$1.screen" | tail -c 600 >&2; echo >&2; }
+  [ "$got" -eq "$2" ] || { fail "$1: exit status $got, expected $2"; cat "$1.err" >&2; squash "$1.screen" | tail -c 600 >&2; echo >&2; }
 }
 
 # Shift alone for the clutch; W and the Right arrow refused; then 1, Enter
@@ -29,6 +35,24 @@ grep -qF "itisClutch'skeytoo:holdingtheclutchaloneselectsthirdgear" <(squash bin
   fail "bind_new: the clutch's key was not refused for a gear"
 grep -qF 'Pressthekeyforsecondgear(noneyet;Enterskipsit):' <(squash bind_new.screen) ||
   fail "bind_new: the question for a key not bound yet"
+
+# A Shift held while another key is pressed is no answer: the capital's key
+# is (C, 67); Shift let go alone is (16).
+press bind_capital 0 d10,43,u10,0D,0D,0D,0D capital.ini
+[ "$("$sim" keys capital.ini | sed -n 3p)" = "Clutch=67" ] ||
+  { fail "bind_capital: the Shift of a capital was taken"; cat -A capital.ini >&2; }
+
+# In a Linux terminal it asks for the key's name: Ctrl typed, then Enter for
+# each gear, binds the clutch to Ctrl (17), never to the word's letters.
+python3 "$(dirname "$0")/terminal_answers.py" "for the clutch" 'Ctrl\r' "for first gear" '\r' \
+  "for second gear" '\r' "for third gear" '\r' "for fourth gear" '\r' -- wine "$keys" bind typed.ini \
+  >typed.screen 2>&1
+got=$?
+[ "$got" -eq 0 ] || fail "bind in a terminal: exit status $got"
+printf '[Keys]\r\nClutch=17\r\n' | cmp -s - typed.ini ||
+  { fail "bind in a terminal: not the key typed"; cat -A typed.ini >&2; squash typed.screen | tail -c 600 >&2; }
+grep -qF "Typethekey'snamefortheclutch" <(squash typed.screen) ||
+  fail "bind in a terminal: it did not ask for the key's name"
 
 # Ctrl+C at a question stops bind as Esc does: exit 1, the file as it was.
 cp new.ini ctrl_c.ini

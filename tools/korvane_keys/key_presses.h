@@ -1,6 +1,7 @@
 // Where bind gets the player's keys from: on a Windows console the press
-// itself, as a virtual-key code (so Shift alone works); elsewhere, or with
-// input redirected, a typed key name, as a terminal cannot report Shift alone.
+// itself, as a virtual-key code (so Shift alone works); elsewhere, with
+// input redirected, or under Wine in a Unix terminal, a typed key name, as a
+// terminal cannot report Shift alone.
 #pragma once
 
 #include <cstdint>
