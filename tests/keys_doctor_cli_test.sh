@@ -66,7 +66,7 @@ mistake "korvane-keys --all without a file" "no key file given" -- "$keys" --all
 # copy it kept, where the key file is gone, is named as such.
 mkdir "$work/own" && touch "$work/own/Korvaneconfig.ini.lock" "$work/own/Korvaneconfig.ini.k3x9q0m2ab.tmp"
 (cd "$work/own" && "$keys") >"$work/out" 2>"$work/err"
-[ $? -eq 2 ] && grep -q "none in the current folder or beside korvane-keys; to make one by pressing keys: korvane-keys bind$" "$work/err" ||
+[ $? -eq 2 ] && grep -q "none in the current folder or beside korvane-keys; to make one by pressing keys: $keys bind$" "$work/err" ||
   { fail "korvane-keys in a folder of its own files: not the 'none here' answer"; cat "$work/out" "$work/err" >&2; }
 grep -qi "rename" "$work/out" "$work/err" && fail "korvane-keys in a folder of its own files: told to rename one"
 (cd "$work/own" && "$keys" Korvaneconfig.ini) >"$work/out" 2>"$work/err"
@@ -109,8 +109,8 @@ check "a key file saved as .txt" 1 "No such file or directory, but Korvaneconfig
 printf 'Clutch=16 ; %0300d\nFirstGear=Shift\n\x1aSecondGear=50\n' 0 >"$work/Korvaneconfig.ini"
 check "a file of long lines" 1 "" -- "$keys" "$work/Korvaneconfig.ini"
 # A command to copy stands whole on a line of its own, however long.
-[ "$(grep -v '^korvane-keys ' "$work/out" | awk 'length > 80' | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
-grep -q "^korvane-keys bind $work/Korvaneconfig.ini\$" "$work/out" || fail "a file of long lines: the bind command is not whole on its line"
+[ "$(grep -v "^$keys " "$work/out" | awk 'length > 80' | wc -l)" -eq 0 ] || fail "lines wider than 80 columns"
+grep -q "^$keys bind $work/Korvaneconfig.ini\$" "$work/out" || fail "a file of long lines: the bind command is not whole on its line"
 mistake "keys --explain without a file" "keys needs at least one key file" -- "$sim" keys --explain
 
 # --explain may come after the files, and plain keys prints only the bindings.

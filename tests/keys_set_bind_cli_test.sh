@@ -297,15 +297,22 @@ EOF
 
 # The doctor's one block of advice, run by a shell as printed: one set line,
 # which exits 0 and leaves the two gears on one key to the one bind line, for
-# a folder whose name needs quotes.
+# a folder whose name needs quotes. The program is named as it was started:
+# here by its full path; in its own folder ./korvane-keys; found on PATH by
+# its name.
 mkdir -p "$work/My Games (it's)"
 printf 'Clutch=Shift\nFirstGear=1\nSecondGear=2\nThirdGear=3\nFourthGear=3\n' >"$work/My Games (it's)/Korvaneconfig.ini"
 "$keys" "$work/My Games (it's)/Korvaneconfig.ini" >"$work/out" 2>"$work/err"
-[ "$(grep -c '^korvane-keys set ' "$work/out")" -eq 1 ] && [ "$(grep -c '^korvane-keys bind ' "$work/out")" -eq 1 ] &&
+[ "$(grep -c "^$keys set " "$work/out")" -eq 1 ] && [ "$(grep -c "^$keys bind " "$work/out")" -eq 1 ] &&
   [ "$(grep -c 'korvane-keys' "$work/out")" -eq 2 ] || fail "the doctor's advice is not one set and one bind"
-advice=$(grep '^korvane-keys set ' "$work/out")
+advice=$(grep "^$keys set " "$work/out")
 bindings "$work/My Games (it's)/Korvaneconfig.ini" >"$work/before"
-PATH=$(dirname "$keys"):$PATH sh -c "$advice" >"$work/out" 2>"$work/err" || fail "the printed set command failed: $advice"
+(cd "$work" && sh -c "$advice") >"$work/out" 2>"$work/err" || fail "the printed set command failed: $advice"
 expect_bindings "the printed set command" "$work/My Games (it's)/Korvaneconfig.ini" Clutch=16 FirstGear=49 SecondGear=50 ThirdGear=3 FourthGear=3
+mkdir "$work/tool" && cp "$keys" "$work/tool/" && printf 'Clutch=16\nFirstGear=1\n' >"$work/tool/Korvaneconfig.ini"
+(cd "$work/tool" && ./korvane-keys Korvaneconfig.ini) >"$work/out" 2>&1
+grep -qx "./korvane-keys set Korvaneconfig.ini FirstGear=1" "$work/out" || fail "in its own folder: not ./korvane-keys"
+(cd "$work" && PATH=$work/tool:$PATH korvane-keys tool/Korvaneconfig.ini) >"$work/out" 2>&1
+grep -qx "korvane-keys set tool/Korvaneconfig.ini FirstGear=1" "$work/out" || fail "found on PATH: not korvane-keys by its name"
 
 finish "korvane-keys set and bind"

@@ -7,9 +7,11 @@
 #include "tools/key_file/virtual_keys.h"
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/keys_doctor/mend_plan.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -414,6 +416,73 @@ TEST(KeysDoctor, QuotesPathsForTheShell) {
         EXPECT_EQ(posixCommandQuoted(c.path), c.posix) << c.path;
         EXPECT_EQ(windowsCommandQuoted(c.path), c.windows) << c.path;
     }
+}
+
+// The commands that mend run as printed where the player reads them: in a
+// POSIX shell the program as it was started; in cmd and PowerShell
+// .\korvane-keys.exe (PowerShell runs nothing from the current folder
+// without .\), after a pushd into its folder from elsewhere, with the file
+// then by its whole path; under Wine from a Unix shell, wine and the program.
+TEST(KeysDoctor, CommandsRunAsPrintedWhereThePlayerIs) {
+    using From = ToolStart::From;
+    const struct {
+        const char *name;
+        ToolStart start;
+        const char *path;
+        const char *block; // the mend block's commands
+    } cases[] = {
+        {"Linux, in its folder",
+         {From::PosixShell, true, "/opt/k", "korvane-keys", "./korvane-keys"},
+         "Korvaneconfig.ini",
+         "./korvane-keys set Korvaneconfig.ini FirstGear=1\n"},
+        {"Linux, by its path",
+         {From::PosixShell, false, "/opt/my k", "korvane-keys", "/opt/my k/korvane-keys"},
+         "Korvaneconfig.ini",
+         "'/opt/my k/korvane-keys' set Korvaneconfig.ini FirstGear=1\n"},
+        {"Linux, on PATH",
+         {From::PosixShell, false, "/usr/bin", "korvane-keys", "korvane-keys"},
+         "g/Korvaneconfig.ini",
+         "korvane-keys set g/Korvaneconfig.ini FirstGear=1\n"},
+        {"Wine from a Unix shell, in its folder",
+         {From::UnixShellUnderWine, true, "Z:\\g", "korvane-keys.exe", "/g/korvane-keys.exe"},
+         "Korvaneconfig.ini",
+         "wine korvane-keys.exe set Korvaneconfig.ini FirstGear=1\n"},
+        {"Wine from a Unix shell, elsewhere",
+         {From::UnixShellUnderWine, false, "Z:\\my g", "korvane-keys.exe",
+          "/my g/korvane-keys.exe"},
+         "Korvaneconfig.ini",
+         "wine '/my g/korvane-keys.exe' set Korvaneconfig.ini FirstGear=1\n"},
+        {"cmd or PowerShell, in its folder",
+         {From::WindowsShell, true, "C:\\Games\\GTA V", "korvane-keys.exe", ""},
+         "Korvaneconfig.ini",
+         ".\\korvane-keys.exe set Korvaneconfig.ini FirstGear=1\n"},
+    };
+    MendPlan plan;
+    plan.set.push_back({3, 49, "1"});
+    for (const auto &c : cases) {
+        const std::string block = mendBlock(plan, c.path, 80, toolCommandFor(c.start));
+        EXPECT_EQ(block, std::string("\nTo mend it:\n") + c.block) << c.name;
+    }
+    // From elsewhere on Windows: pushd first, quoted for both shells, and
+    // the file by its whole path (here the test's own current folder).
+    const ToolCommand elsewhere =
+        toolCommandFor({From::WindowsShell, false, "C:\\Games\\GTA V", "korvane-keys.exe", ""});
+    EXPECT_EQ(elsewhere.folderLine, "pushd \"C:\\Games\\GTA V\"");
+    EXPECT_EQ(elsewhere.program, ".\\korvane-keys.exe");
+    plan.bind = true;
+    const std::string block = mendBlock(plan, "Korvaneconfig.ini", 80, elsewhere);
+    const std::string whole = commandArgument(
+        elsewhere, (std::filesystem::current_path() / "Korvaneconfig.ini").u8string());
+    EXPECT_EQ(block, "\nTo mend it:\npushd \"C:\\Games\\GTA V\"\n.\\korvane-keys.exe set " + whole +
+                         " FirstGear=1\nThen, to choose the other keys by pressing them:\n"
+                         ".\\korvane-keys.exe bind " +
+                         whole + "\n");
+    EXPECT_EQ(commandInline(elsewhere, "bind"),
+              "pushd \"C:\\Games\\GTA V\", then .\\korvane-keys.exe bind");
+    // A folder that no quoting keeps whole in both shells: the plain name, as before.
+    EXPECT_EQ(
+        toolCommandFor({From::WindowsShell, false, "C:\\100%", "korvane-keys.exe", ""}).program,
+        "korvane-keys");
 }
 
 // Lines that name no key are folded into one, said where the first of them

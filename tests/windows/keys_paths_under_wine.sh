@@ -39,11 +39,36 @@ wine "$keys" elsewhere/Korvaneconfig.ini >elsewhere.doctor 2>&1 || fail "elsewhe
   tr -d '\r' <elsewhere.doctor | grep -q '^OK' || { fail "elsewhere: not one note of the folder, or not OK"; cat elsewhere.doctor >&2; }
 cp "$bin/Korvane.asi" elsewhere/
 wine "$keys" elsewhere/Korvaneconfig.ini 2>&1 | grep -q '^note:' && fail "beside Korvane.asi: a note of the folder"
-# The command that mends, quoted for cmd and PowerShell, whole on its line.
-mkdir "My Games" && printf 'Clutch=Shift\r\nFirstGear=49\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n' >"My Games/Korvaneconfig.ini"
-wine "$keys" "My Games/Korvaneconfig.ini" >quoted.doctor 2>&1
-tr -d '\r' <quoted.doctor | grep -qx 'korvane-keys set "My Games\\Korvaneconfig.ini" Clutch=Shift' ||
-  { fail "a folder with a space: the set command is not quoted for cmd, or not whole"; cat quoted.doctor >&2; }
+# The command that mends runs as printed where the player reads it. From a
+# Linux shell: wine and the program's Unix path, quoted for that shell, or
+# wine korvane-keys.exe in the program's own folder; run as printed there, it
+# mends the file.
+mkdir "My Games"
+broken() { printf 'Clutch=Shift\r\nFirstGear=1\r\nSecondGear=50\r\nThirdGear=51\r\nFourthGear=52\r\n' >"My Games/Korvaneconfig.ini"; }
+broken
+wine "$keys" "My Games/Korvaneconfig.ini" </dev/null >unix.doctor 2>&1
+advice=$(tr -d '\r' <unix.doctor | grep '^wine ')
+[ "$advice" = "wine $keys set 'My Games\\Korvaneconfig.ini' Clutch=Shift FirstGear=1" ] ||
+  { fail "from a Linux shell: not the wine command"; cat unix.doctor >&2; }
+bash -c "$advice" </dev/null >unix.set 2>&1 || { fail "from a Linux shell: the printed command failed: $advice"; cat unix.set >&2; }
+[ "$(code Clutch "My Games/Korvaneconfig.ini")$(code FirstGear "My Games/Korvaneconfig.ini")" = 1649 ] ||
+  fail "from a Linux shell: the printed command did not mend the file"
+mkdir tool && cp "$keys" tool/ && broken && cp "My Games/Korvaneconfig.ini" tool/
+(cd tool && wine korvane-keys.exe Korvaneconfig.ini </dev/null) >own.doctor 2>&1
+tr -d '\r' <own.doctor | grep -qx 'wine korvane-keys.exe set Korvaneconfig.ini Clutch=Shift FirstGear=1' ||
+  { fail "in the program's folder: not wine korvane-keys.exe"; cat own.doctor >&2; }
+# From cmd, which PowerShell's rule (nothing from the current folder without
+# .\) must also run: .\korvane-keys.exe, after a pushd into its folder, the
+# file by its whole path, quoted for both; run by cmd as printed, it mends.
+broken
+wine cmd /c "$(windows_path "$keys")" "My Games\Korvaneconfig.ini" </dev/null >cmd.doctor 2>&1
+tr -d '\r' <cmd.doctor | sed -n '/^To mend it:$/,$p' | sed 1d >mend.bat
+printf 'pushd %s\n.\\korvane-keys.exe set "%s" Clutch=Shift FirstGear=1\n' "$(windows_path "$bin")" \
+  "$(windows_path "My Games/Korvaneconfig.ini")" | cmp -s - mend.bat ||
+  { fail "from cmd: not pushd and .\\korvane-keys.exe"; cat cmd.doctor >&2; }
+wine cmd /c mend.bat </dev/null >cmd.set 2>&1 || { fail "from cmd: the printed commands failed"; cat cmd.set >&2; }
+[ "$(code Clutch "My Games/Korvaneconfig.ini")$(code FirstGear "My Games/Korvaneconfig.ini")" = 1649 ] ||
+  fail "from cmd: the printed commands did not mend the file"
 
 # A dotless i: only the file named changes, not the one the ANSI code page would make of it.
 cp "$sample" Korvaneconfig.ini

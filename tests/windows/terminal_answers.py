@@ -2,9 +2,10 @@
 """Runs a program on a terminal of its own (a pseudo-terminal), as a player
 starts it from a Linux shell, and answers it as a player types: waits for
 each PROMPT on the screen (escape sequences and spaces aside) after the last
-answer, then types ANSWER (\\r for Enter, as a terminal sends it). Writes
-all the program printed to standard output and exits with its status; 124
-when a prompt did not show, or the program did not end, within a minute.
+answer, then, half a second later, types ANSWER (\\r for Enter, as a
+terminal sends it). Writes all the program printed to standard output and
+exits with its status; 124 when a prompt did not show, or the program did
+not end, within a minute.
 usage: terminal_answers.py [PROMPT ANSWER]... -- COMMAND [ARG...]"""
 import os
 import pty
@@ -35,6 +36,9 @@ def main():
     ended = False
     while not ended and time.monotonic() < deadline:
         if steps and squashed(steps[0][0].encode()) in squashed(seen[checked:]):
+            # A player reads the question first: Wine's console sets the
+            # terminal up for its input only as it begins to read.
+            time.sleep(0.5)
             checked = len(seen)
             os.write(fd, steps.pop(0)[1].encode().decode("unicode_escape").encode())
             continue

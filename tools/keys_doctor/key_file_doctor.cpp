@@ -165,7 +165,8 @@ void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &p
     else
         out << "Not OK: " << findings.size() << (findings.size() == 1 ? " warning" : " warnings")
             << " above.\n";
-    out << mendBlock(plan, options.path.empty() ? keyFileName : options.path, options.columns);
+    out << mendBlock(plan, options.path.empty() ? keyFileName : options.path, options.columns,
+                     options.command);
 }
 
 // The file's outcome, named by its path.
@@ -225,10 +226,12 @@ FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict
     return explain(in, out, "", false, options, verdict);
 }
 
-int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all) {
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all,
+                    const ToolCommand &command) {
     int status = exitDone;
     DoctorOptions options;
     options.all = all;
+    options.command = command;
     options.columns = outputColumns(stdout);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string &path = paths[i];

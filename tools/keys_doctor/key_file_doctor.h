@@ -9,6 +9,7 @@
 
 #include "config/key_bindings.h"
 #include "tools/exit_status/exit_status.h"
+#include "tools/key_file/tool_command.h"
 #include "tools/keys_doctor/findings.h"
 
 #include <cstddef>
@@ -27,6 +28,7 @@ struct DoctorOptions {
     std::string path;         // the file's path, for its name and the commands that mend it;
                               // empty: Korvaneconfig.ini, and no warning of its name
     std::size_t columns = 80; // the width the report is wrapped to
+    ToolCommand command;      // how the commands that mend it start
 };
 
 // 0 when the clutch and all four gears are bound and nothing was warned of,
@@ -55,5 +57,7 @@ FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options, 
 // to its width, problems opening or reading one on standard error after
 // "PROGRAM: ". Returns the exit status: 0 when every file passes
 // (verdictStatus), 1 otherwise. `all`: no line folded, every binding shown.
-// A file not named Korvaneconfig.ini is warned of.
-int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all = false);
+// A file not named Korvaneconfig.ini is warned of. `command`: how the player
+// starts korvane-keys there, for the commands that mend it.
+int explainKeyFiles(const std::vector<std::string> &paths, const char *program, bool all = false,
+                    const ToolCommand &command = {});

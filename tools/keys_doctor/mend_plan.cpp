@@ -137,20 +137,25 @@ std::vector<std::string> setArguments(const MendPlan &plan) {
     return arguments;
 }
 
-std::string mendBlock(const MendPlan &plan, const std::string &path, std::size_t columns) {
+std::string mendBlock(const MendPlan &plan, const std::string &path, std::size_t columns,
+                      const ToolCommand &command) {
     if (plan.set.empty() && !plan.bind) return {};
     // A path that no quoting keeps whole in the player's shell is left out:
-    // the commands then name the file alone, to be run in its folder.
-    std::string file = commandQuoted(shownPath(path));
+    // the commands then name the file alone, to be run in its folder, with
+    // no change of folder of their own.
+    ToolCommand start = command;
+    std::string file = commandArgument(start, path);
     std::string where;
     if (file.empty() || escapedText(path) != path) {
-        file = commandQuoted(fileNameOf(path));
+        start = ToolCommand{};
+        file = commandArgument(start, fileNameOf(path));
         where = ", in the folder that holds the file";
     }
+    const std::string folderLine = start.folderLine.empty() ? "" : start.folderLine + "\n";
     std::string text = "\n";
     if (!plan.set.empty()) {
-        text += wrappedText("To mend it" + where + ":", columns, 0);
-        text += "korvane-keys set " + file;
+        text += wrappedText("To mend it" + where + ":", columns, 0) + folderLine;
+        text += start.program + " set " + file;
         for (const std::string &argument : setArguments(plan)) text += " " + argument;
         text += "\n";
     }
@@ -159,7 +164,7 @@ std::string mendBlock(const MendPlan &plan, const std::string &path, std::size_t
                                 ? "To mend it" + where + ", choose the keys by pressing them:"
                                 : "Then, to choose the other keys by pressing them:",
                             columns, 0);
-        text += "korvane-keys bind " + file + "\n";
+        text += (plan.set.empty() ? folderLine : "") + start.program + " bind " + file + "\n";
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/key_file/key_file_edit.h"
+#include "tools/key_file/tool_command.h"
 #include "tools/keys_doctor/findings.h"
 #include "tools/keys_doctor/key_file_facts.h"
 
@@ -35,6 +36,8 @@ void markRefusedAdvice(Findings &findings, const MendPlan &plan, const FileFacts
 std::vector<std::string> setArguments(const MendPlan &plan);
 
 // The block that ends the report: a heading wrapped to `columns`, and each
-// command on a line of its own, never wrapped, for `path` (as given). Empty
-// when the plan holds no command.
-std::string mendBlock(const MendPlan &plan, const std::string &path, std::size_t columns);
+// command on a line of its own, never wrapped, for `path` (as given), started
+// as `command` says (a line that changes folder first, where it has one).
+// Empty when the plan holds no command.
+std::string mendBlock(const MendPlan &plan, const std::string &path, std::size_t columns,
+                      const ToolCommand &command = {});

@@ -8,6 +8,7 @@
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/key_file_search.h"
 #include "tools/korvane_keys/program_folder.h"
+#include "tools/korvane_keys/tool_start.h"
 
 #include <filesystem>
 #include <iostream>
@@ -37,7 +38,7 @@ int bindKeys(const std::string &path, const char *program) {
 int explainFound(const std::vector<std::string> &found, const char *program) {
     for (const std::string &path : found) say("Found " + shownPath(path) + ".");
     std::cout << "\n";
-    const int status = explainKeyFiles(found, program);
+    const int status = explainKeyFiles(found, program, false, playerToolCommand());
     std::cout << "\n";
     if (!playerTypesB("To choose the keys of " + shownPath(found.front()) +
                       " by pressing them, type B and press Enter; to close, press Enter."))
@@ -89,14 +90,14 @@ int explainWithoutFile(const char *program) {
     if (!search.found.empty()) {
         for (const std::string &path : search.found) say("Found " + shownPath(path) + ".");
         std::cout << "\n";
-        return explainKeyFiles(search.found, program);
+        return explainKeyFiles(search.found, program, false, playerToolCommand());
     }
     if (!search.misnamed.empty()) return nameMisnamed(search.misnamed);
     if (!search.kept.empty()) return nameKeptCopy(search.kept.front());
     return reportBadCommandLine(
-        program, "no key file given, and none in the current folder or beside " +
-                     std::string(program) +
-                     "; to make one by pressing keys: " + std::string(program) + " bind");
+        program,
+        "no key file given, and none in the current folder or beside " + std::string(program) +
+            "; to make one by pressing keys: " + commandInline(playerToolCommand(), "bind"));
 }
 
 int startWithoutFile(const char *program) {

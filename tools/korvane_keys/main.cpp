@@ -15,6 +15,7 @@
 #include "tools/korvane_keys/explorer_start.h"
 #include "tools/korvane_keys/help_text.h"
 #include "tools/korvane_keys/set_command.h"
+#include "tools/korvane_keys/tool_start.h"
 #include "tools/program_entry/program_entry.h"
 
 #include <cerrno>
@@ -83,7 +84,7 @@ int run(const std::vector<std::string> &args) {
             return reportBadCommandLine(program, unknownOption(arg));
     }
     if (files.empty()) return reportBadCommandLine(program, "no key file given");
-    return explainKeyFiles(files, program, all);
+    return explainKeyFiles(files, program, all, playerToolCommand());
 }
 
 int runCommandLine(const std::vector<std::string> &args) {

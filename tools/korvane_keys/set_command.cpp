@@ -12,6 +12,7 @@
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/key_file_store.h"
+#include "tools/korvane_keys/tool_start.h"
 #include "transmission/game_codes.h"
 
 #include <cerrno>
@@ -263,6 +264,7 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     DoctorOptions options;
     options.path = path;
     options.columns = columns;
+    options.command = playerToolCommand();
     if (const FileOutcome summed = summarizeKeyFile(content, std::cout, verdict, options);
         !summed.done)
         return reportOutcome(

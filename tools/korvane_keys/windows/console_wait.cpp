@@ -2,16 +2,14 @@
 // console window of its own, which closes the moment the program ends.
 #include "tools/korvane_keys/console_wait.h"
 
+#include "tools/korvane_keys/windows/parent_process.h"
+
 #include <windows.h>
 
 #include <tlhelp32.h>
 
 #include <cstdio>
 
-namespace {
-
-// The id of the process that started this one; 0 when no Windows program
-// did, as when Wine runs the program from a Linux terminal.
 DWORD parentProcessId() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return 0;
@@ -24,8 +22,6 @@ DWORD parentProcessId() {
     CloseHandle(snapshot);
     return parent;
 }
-
-} // namespace
 
 bool consoleClosesOnExit() {
     // Started from a console (cmd, PowerShell, Windows Terminal), the shell
