@@ -40,11 +40,28 @@ struct GameHost {
     // a key has been held, not as a frame clock.
     virtual std::uint32_t tickCount() = 0;
 
-    // Shows `text` for 2500 ms in place of whatever subtitle is on screen.
-    // The text must outlive the call; every caller passes a literal.
+    // showSubtitle and playerVehicle, below, for a caller that holds a GameHost.
     void showSubtitle(const char *text);
-
-    // The vehicle the player's character is using, asked afresh each call:
-    // the game may hand out another handle from one moment to the next.
     Handle playerVehicle();
 };
+
+// The logic is written over the host's type, so that the plugin's pass calls
+// its one production host directly (a final class the compiler sees through)
+// while the tests run it against a recording GameHost.
+
+// Shows `text` for 2500 ms in place of whatever subtitle is on screen.
+// The text must outlive the call; every caller passes a literal.
+template <typename Host> void showSubtitle(Host &host, const char *text) {
+    host.beginSubtitle("STRING");
+    host.addSubtitleText(text);
+    host.endSubtitle(2500, 1);
+}
+
+// The vehicle the player's character is using, asked afresh each call:
+// the game may hand out another handle from one moment to the next.
+template <typename Host> Handle playerVehicle(Host &host) {
+    return host.vehicleCharacterIsUsing(host.playerCharacter());
+}
+
+inline void GameHost::showSubtitle(const char *text) { ::showSubtitle(*this, text); }
+inline Handle GameHost::playerVehicle() { return ::playerVehicle(*this); }

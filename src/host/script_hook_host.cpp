@@ -73,55 +73,57 @@ float floatResult(const UINT64 *slot) {
     return value;
 }
 
-struct ScriptHookHost final : GameHost {
-    void scriptWait(std::uint32_t milliseconds) override { ::scriptWait(milliseconds); }
+} // namespace
 
-    Handle playerCharacter() override {
-        return integerResult(invoke(GameOperation::PlayerCharacter));
-    }
-    std::int32_t isCharacterInAnyVehicle(Handle character, std::int32_t atGetIn) override {
-        return integerResult(invoke(GameOperation::IsCharacterInAnyVehicle, character, atGetIn));
-    }
-    Handle vehicleCharacterIsUsing(Handle character) override {
-        return integerResult(invoke(GameOperation::VehicleCharacterIsUsing, character));
-    }
-    float entitySpeed(Handle entity) override {
-        return floatResult(invoke(GameOperation::EntitySpeed, entity));
-    }
-    void setEntityMaxSpeed(Handle entity, float speed) override {
-        invoke(GameOperation::SetEntityMaxSpeed, entity, speed);
-    }
-    void setVehicleEngineOn(Handle vehicle, std::int32_t on, std::int32_t instantly) override {
-        invoke(GameOperation::SetVehicleEngineOn, vehicle, on, instantly);
-    }
-    std::int32_t isVehicleStopped(Handle vehicle) override {
-        return integerResult(invoke(GameOperation::IsVehicleStopped, vehicle));
-    }
-    std::int32_t isControlJustPressed(std::int32_t inputGroup, std::int32_t control) override {
-        return integerResult(invoke(GameOperation::IsControlJustPressed, inputGroup, control));
-    }
-    void beginSubtitle(const char *textType) override {
-        invoke(GameOperation::BeginSubtitle, textType);
-    }
-    void addSubtitleText(const char *text) override {
-        invoke(GameOperation::AddSubtitleText, text);
-    }
-    void endSubtitle(std::int32_t milliseconds, std::int32_t drawImmediately) override {
-        invoke(GameOperation::EndSubtitle, milliseconds, drawImmediately);
-    }
+void ScriptHookHost::scriptWait(std::uint32_t milliseconds) { ::scriptWait(milliseconds); }
 
-    // Bit 15 is "held now"; bit 0 ("pressed since the last poll") is ignored,
-    // so a tap between two polls is never seen.
-    bool isKeyDown(std::int32_t virtualKey) override {
-        if (virtualKey == 0) return false;
-        return (static_cast<unsigned>(GetAsyncKeyState(virtualKey)) & 0x8000u) != 0;
-    }
+Handle ScriptHookHost::playerCharacter() {
+    return integerResult(invoke(GameOperation::PlayerCharacter));
+}
+std::int32_t ScriptHookHost::isCharacterInAnyVehicle(Handle character, std::int32_t atGetIn) {
+    return integerResult(invoke(GameOperation::IsCharacterInAnyVehicle, character, atGetIn));
+}
+Handle ScriptHookHost::vehicleCharacterIsUsing(Handle character) {
+    return integerResult(invoke(GameOperation::VehicleCharacterIsUsing, character));
+}
+float ScriptHookHost::entitySpeed(Handle entity) {
+    return floatResult(invoke(GameOperation::EntitySpeed, entity));
+}
+void ScriptHookHost::setEntityMaxSpeed(Handle entity, float speed) {
+    invoke(GameOperation::SetEntityMaxSpeed, entity, speed);
+}
+void ScriptHookHost::setVehicleEngineOn(Handle vehicle, std::int32_t on, std::int32_t instantly) {
+    invoke(GameOperation::SetVehicleEngineOn, vehicle, on, instantly);
+}
+std::int32_t ScriptHookHost::isVehicleStopped(Handle vehicle) {
+    return integerResult(invoke(GameOperation::IsVehicleStopped, vehicle));
+}
+std::int32_t ScriptHookHost::isControlJustPressed(std::int32_t inputGroup, std::int32_t control) {
+    return integerResult(invoke(GameOperation::IsControlJustPressed, inputGroup, control));
+}
+void ScriptHookHost::beginSubtitle(const char *textType) {
+    invoke(GameOperation::BeginSubtitle, textType);
+}
+void ScriptHookHost::addSubtitleText(const char *text) {
+    invoke(GameOperation::AddSubtitleText, text);
+}
+void ScriptHookHost::endSubtitle(std::int32_t milliseconds, std::int32_t drawImmediately) {
+    invoke(GameOperation::EndSubtitle, milliseconds, drawImmediately);
+}
 
-    std::uint32_t tickCount() override { return GetTickCount(); }
-};
+// Bit 15 is "held now"; bit 0 ("pressed since the last poll") is ignored,
+// so a tap between two polls is never seen.
+bool ScriptHookHost::isKeyDown(std::int32_t virtualKey) {
+    if (virtualKey == 0) return false;
+    return (static_cast<unsigned>(GetAsyncKeyState(virtualKey)) & 0x8000u) != 0;
+}
+
+std::uint32_t ScriptHookHost::tickCount() { return GetTickCount(); }
+
+namespace {
 
 ScriptHookHost host;
 
 } // namespace
 
-GameHost &scriptHookHost() { return host; }
+ScriptHookHost &scriptHookHost() { return host; }

@@ -16,7 +16,7 @@ TransmissionState transmissionState;
 
 } // namespace
 
-void scriptPass(GameHost &host) {
+void scriptPass(ScriptHookHost &host) {
     if (!firstPassDone) {
         // A key file that could not be opened at load is never read, even
         // if it appears later.
@@ -28,6 +28,6 @@ void scriptPass(GameHost &host) {
 }
 
 void scriptMain() {
-    GameHost &host = scriptHookHost();
+    ScriptHookHost &host = scriptHookHost();
     for (;;) scriptPass(host);
 }

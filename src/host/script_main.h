@@ -2,11 +2,11 @@
 // key bindings if it is the first, runs the transmission and yields.
 #pragma once
 
-#include "host/game_host.h"
+#include "host/script_hook_host.h"
 
 // One pass: first-pass hook, transmissionTick, scriptWait(0). Runs on the
 // module-wide state, which lives for the life of the process.
-void scriptPass(GameHost &host);
+void scriptPass(ScriptHookHost &host);
 
 // Run by the script host on its script context; never returns.
 void scriptMain();

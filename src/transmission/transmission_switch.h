@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/game_host.h"
+#include "transmission/game_codes.h"
 #include "transmission/transmission_state.h"
 
 #include <cstdint>
@@ -17,8 +18,32 @@ inline constexpr char disabledNotice[] = "Korvane ~r~Disabled~w~!";
 // It fires on the first poll that finds the key down, once per press however
 // long the key is held, except for a press in the last switchKeyWindow ms
 // before the clock wraps, which fires just after the wrap or never.
-bool keyboardSwitchFires(GameHost &host, KeyboardSwitch &record);
+template <typename Host> bool keyboardSwitchFires(Host &host, KeyboardSwitch &record) {
+    if (!host.isKeyDown(switchKey)) {
+        record.held = false;
+        record.fired = 0;
+        return false;
+    }
+    const std::uint32_t now = host.tickCount();
+    if (!record.held) {
+        record.held = true;
+        record.pressStart = now;
+    }
+    // Unsigned and wrapping, as the clock is: in the last 5 s before the
+    // clock wraps the sum wraps too, and a press there does not fire.
+    if (!(now < record.pressStart + switchKeyWindow)) return false;
+    if (record.fired != 0) return false;
+    record.fired = 1;
+    return true;
+}
 
 // The switch step of a pass: if the pad control or the Right arrow fires,
 // flips `enabled` and shows the notice of the new state.
-void transmissionSwitch(GameHost &host, TransmissionState &state);
+template <typename Host> void transmissionSwitch(Host &host, TransmissionState &state) {
+    // The key is only polled on passes where the pad control did not fire.
+    const bool fires = host.isControlJustPressed(padInputGroup, switchControl) != 0 ||
+                       keyboardSwitchFires(host, state.keyboardSwitch);
+    if (!fires) return;
+    state.enabled = !state.enabled;
+    showSubtitle(host, state.enabled ? enabledNotice : disabledNotice);
+}

@@ -58,8 +58,6 @@ constexpr GearCase gearCases[] = {
     {"FourthGear", Gear::Fourth},
 };
 
-const GearLimits &limitsOf(Gear gear) { return gearLimits[static_cast<int>(gear)]; }
-
 constexpr std::int32_t firstFunctionKey = 112; // F1
 
 std::int32_t cycleKey(unsigned long cycle) {
