@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 
 namespace {
 
@@ -70,26 +72,50 @@ int refuse(Run &run, const std::string &message) {
     return reportBadCommandLine(program, escapedText(message));
 }
 
-// The whole scenario into `text`, or what could not be done to it ("open" or
-// "read", and the system's words).
-FileOutcome readScenario(const std::string &path, std::string &text) {
+// The scenario as a stream to read twice, once to check it and once to
+// drive: the file itself, read a line at a time, or, where it cannot be read
+// again (a pipe), its bytes in memory. Else what could not be done to it
+// ("open" or "read", and the system's words).
+FileOutcome openScenario(const std::string &path, std::unique_ptr<std::istream> &in) {
+    const std::filesystem::path name = std::filesystem::u8path(path);
     errno = 0;
-    std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
-    if (!file) return fileFailed("open scenario", path, systemReason(errno));
+    auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
+    if (!*file) return fileFailed("open scenario", path, systemReason(errno));
+    std::error_code error;
+    if (std::filesystem::is_regular_file(name, error)) {
+        in = std::move(file);
+        return {};
+    }
     // istream::read: a read error (a folder given as the scenario) sets the
     // stream's bad flag rather than reading as an empty scenario.
     char chunk[4096];
-    text.clear();
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-    if (!file.bad()) return {};
-    return fileFailed("read scenario", path, systemReason(errno));
+    std::string text;
+    while (file->read(chunk, sizeof chunk) || file->gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(file->gcount()));
+    if (file->bad()) return fileFailed("read scenario", path, systemReason(errno));
+    in = std::make_unique<std::istringstream>(std::move(text));
+    return {};
 }
 
-std::uint64_t frameCount(const Scenario &scenario) {
-    std::uint64_t count = 0;
-    for (const FrameLine &line : scenario.lines) count += line.repeat;
-    return count;
+// What checking the scenario before the drive found: its frames, counted up
+// to just past the picture's limit, or the first malformed line.
+struct ScenarioCheck {
+    std::uint64_t frames = 0;
+    bool malformed = false;
+    std::string error;
+};
+
+ScenarioCheck checkScenario(std::istream &in, std::uint64_t frameLimit) {
+    ScenarioCheck check;
+    ScenarioReader reader{in};
+    FrameLine line;
+    for (ScenarioStep step;
+         (step = nextFrameLine(reader, line, check.error)) != ScenarioStep::End;) {
+        if (step == ScenarioStep::Malformed) return check.malformed = true, check;
+        check.frames += line.repeat;
+        if (check.frames > frameLimit) break; // refused at once, the rest unread
+    }
+    return check;
 }
 
 std::string baseName(const std::string &path) {
@@ -154,12 +180,18 @@ StepOutcome changeProcess(const FrameLine &line, const std::filesystem::path &ba
 // last frame the script stays suspended; it is never resumed again. A drive
 // whose output can no longer be written stops there (done: finishing the
 // outputs says why), and one whose line asks what cannot be done fails.
-StepOutcome drive(const Run &run, const Scenario &scenario) {
+StepOutcome drive(const Run &run, std::istream &in) {
     std::error_code noError;
     const std::filesystem::path base = std::filesystem::current_path(noError);
     std::uint64_t frame = 0;
     std::uint32_t tick = firstFrameTick;
-    for (const FrameLine &line : scenario.lines) {
+    ScenarioReader reader{in};
+    FrameLine line;
+    std::string error;
+    for (ScenarioStep step; (step = nextFrameLine(reader, line, error)) != ScenarioStep::End;) {
+        // Checked before the drive: only a file changed since reads otherwise.
+        if (step == ScenarioStep::Malformed)
+            return stepFailed("the scenario changed while it ran: line " + error);
         StepOutcome changed = changeProcess(line, base);
         if (!changed.done) return changed;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
@@ -172,6 +204,8 @@ StepOutcome drive(const Run &run, const Scenario &scenario) {
             if (run.trace.writeError != 0 || run.summary.output.writeError != 0) return {};
         }
     }
+    if (in.bad())
+        return stepFailed("cannot read scenario '" + run.options.scenarioPath + "' again");
     return {};
 }
 
@@ -212,23 +246,27 @@ std::vector<TraceSink *> sinksOf(Run &run) {
 
 int runScenario(const RunOptions &options) {
     Run run(options);
-    std::string text;
-    const FileOutcome read = readScenario(options.scenarioPath, text);
-    if (!read.done) return fail(run, read);
-    Scenario scenario;
-    std::string error;
-    if (!parseScenario(text, scenario, error))
-        return reportMalformedFile(program, escapedText(options.scenarioPath), escapedText(error));
+    std::unique_ptr<std::istream> in;
+    const FileOutcome opened = openScenario(options.scenarioPath, in);
+    if (!opened.done) return fail(run, opened);
+    const bool plotting = !options.plotPath.empty();
+    const ScenarioCheck check = checkScenario(*in, plotting ? plotFrameLimit : ~std::uint64_t{0});
+    if (in->bad())
+        return fail(run, fileFailed("read scenario", options.scenarioPath, systemReason(errno)));
+    if (check.malformed)
+        return reportMalformedFile(program, escapedText(options.scenarioPath),
+                                   escapedText(check.error));
     // Not a line at fault but the whole file: the message follows the name.
-    if (scenario.lines.empty())
+    if (check.frames == 0)
         return reportMalformedFile(program, escapedText(options.scenarioPath),
                                    " no frame line: a scenario has one line a frame, the word "
                                    "frame and its fields, such as: frame in_vehicle=1 vehicle=7 "
                                    "speed=0");
-    if (!options.plotPath.empty() && frameCount(scenario) > plotFrameLimit)
+    if (plotting && check.frames > plotFrameLimit)
         return refuse(run, "--plot draws at most " + std::to_string(plotFrameLimit) + " frames; '" +
-                               options.scenarioPath + "' has " +
-                               std::to_string(frameCount(scenario)));
+                               options.scenarioPath + "' has more than that");
+    in->clear();
+    in->seekg(0);
 
     // Named before the change of directory, so that a relative name means
     // what it meant on the command line.
@@ -271,7 +309,7 @@ int runScenario(const RunOptions &options) {
     if (!createScriptFiber(simRegisteredScript()))
         return fail(run, stepFailed("cannot make the script's fiber"));
     simSetYield(yieldScriptFiber);
-    const StepOutcome driven = drive(run, scenario);
+    const StepOutcome driven = drive(run, *in);
     if (!driven.done) return fail(run, driven);
     return finishOutputs(run, plotPath);
 }

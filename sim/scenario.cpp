@@ -355,23 +355,20 @@ std::string notAFrameLine(const std::string &word, std::istringstream &rest) {
 
 } // namespace
 
-bool parseScenario(const std::string &text, Scenario &scenario, std::string &error) {
-    scenario.lines.clear();
-    WorldState persistent;
-    std::istringstream in(text);
-    std::string raw;
-    for (int number = 1; std::getline(in, raw); ++number) {
+ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string &error) {
+    for (std::string raw; std::getline(reader.in, raw);) {
+        ++reader.lineNumber;
         const std::string body = raw.substr(0, raw.find('#'));
         std::istringstream words(body);
         std::string word;
         if (!(words >> word)) continue; // blank or comment only
-        const std::string where = std::to_string(number) + ": ";
+        const std::string where = std::to_string(reader.lineNumber) + ": ";
         if (word != "frame") {
             error = where + notAFrameLine(word, words);
-            return false;
+            return ScenarioStep::Malformed;
         }
-        FrameLine line;
-        line.world = persistent;
+        line = FrameLine{};
+        line.world = reader.persistent;
         line.world.tappedKeys.clear();
         line.world.padControls.clear();
         std::vector<std::string> fields;
@@ -382,15 +379,27 @@ bool parseScenario(const std::string &text, Scenario &scenario, std::string &err
             if (!joined.empty()) {
                 error = where + "'" + fields[at] + " " + fields[at + 1] +
                         "': the codes of a list are separated by commas, with no space: " + joined;
-                return false;
+                return ScenarioStep::Malformed;
             }
             const std::string problem = applyWord(fields[at], given, line);
             if (!problem.empty()) {
                 error = where + problem;
-                return false;
+                return ScenarioStep::Malformed;
             }
         }
-        persistent = line.world;
+        reader.persistent = line.world;
+        return ScenarioStep::Line;
+    }
+    return ScenarioStep::End;
+}
+
+bool parseScenario(const std::string &text, Scenario &scenario, std::string &error) {
+    scenario.lines.clear();
+    std::istringstream in(text);
+    ScenarioReader reader{in};
+    FrameLine line;
+    for (ScenarioStep step; (step = nextFrameLine(reader, line, error)) != ScenarioStep::End;) {
+        if (step == ScenarioStep::Malformed) return false;
         scenario.lines.push_back(line);
     }
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,24 @@ struct Scenario {
     std::vector<FrameLine> lines;
 };
 
-// Parses scenario text. On a malformed line returns false and sets `error` to
-// a message that names the line ("LINE: what is wrong").
+// A scenario read a frame line at a time, so that a drive of any length runs
+// in the memory of one line: the fields kept into later lines, and where the
+// reading is.
+struct ScenarioReader {
+    explicit ScenarioReader(std::istream &stream) : in(stream) {}
+    std::istream &in;
+    WorldState persistent;
+    int lineNumber = 0;
+};
+
+enum class ScenarioStep : std::uint8_t { Line, End, Malformed };
+
+// The next frame line into `line`, blank and comment lines skipped. On a
+// malformed line sets `error` to a message that names the line ("LINE: what
+// is wrong").
+ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string &error);
+
+// The whole scenario text at once, as the fuzzer and the tests read it.
 bool parseScenario(const std::string &text, Scenario &scenario, std::string &error);
 
 inline constexpr std::uint32_t firstFrameTick = 100000;

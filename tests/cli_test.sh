@@ -39,7 +39,7 @@ check "plot into a missing folder" 1 "^korvane-sim: cannot write plot '$work/now
   "$sim" run "$work/good" --plugin "$plugin" --plot "$work/nowhere/p.svg"
 [ -s "$work/out" ] && fail "plot into a missing folder: ran the drive"
 scenario long 'frame repeat=100001\n'
-mistake "plot of too many frames" "\-\-plot draws at most 100000 frames; '$work/long' has 100001" -- \
+mistake "plot of too many frames" "\-\-plot draws at most 100000 frames; '$work/long' has more than that$" -- \
   "$sim" run "$work/long" --plugin "$plugin" --plot "$work/p.svg"
 check "keys with a folder" 1 "^korvane-sim: cannot read key file '$work': Is a directory$" -- "$sim" keys "$work"
 [ -s "$work/out" ] && fail "keys with a folder: printed bindings for it"
