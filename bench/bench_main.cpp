@@ -1,14 +1,16 @@
 // Benchmarks, not tests: what one pass and one key file load cost.
 //   - one pass against a host that only answers, with the heap allocations
 //     it makes counted (any allocation in a steady-state pass is an error);
-//   - loading a 64 MiB key file of ordinary lines, against reading the same
-//     bytes with no parsing at all;
+//   - loading a 64 MiB key file of ordinary lines, the doctor's report of it
+//     and set's edit of it, each against reading the same bytes with no
+//     parsing at all;
 //   - the peak memory of loading a 1 GiB key file of one line, and of the
 //     key file doctor's report of a tiny file and of the 64 MiB one.
 // Run with: bash scripts/bench.sh
 #include "bench/allocation_counter.h"
 #include "bench/answering_host.h"
 #include "config/key_file.h"
+#include "tools/key_file/key_file_edit.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "transmission/gearbox.h"
 #include "transmission/transmission_tick.h"
@@ -22,9 +24,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -97,6 +101,36 @@ void keyFileLoad(benchmark::State &run, const fs::path &file) {
         KeyBindings bindings;
         readKeyFile(file.c_str(), bindings);
         benchmark::DoNotOptimize(bindings);
+    }
+    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+
+// The doctor's report of the file, written nowhere: its one reading, its
+// findings and its words.
+void keyFileDoctor(benchmark::State &run, const fs::path &file) {
+    for (auto _ : run) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostream nowhere(nullptr);
+        KeyFileVerdict verdict;
+        benchmark::DoNotOptimize(explainKeyFile(in, nowhere, "", verdict).done);
+    }
+    run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
+}
+
+// set's edit of the file (Clutch=Ctrl): its plan, then its copy with the
+// change, read back as it is written, the new bytes dropped.
+void keyFileEdit(benchmark::State &run, const fs::path &file) {
+    const std::vector<KeyEdit> edits = {{2, 17}};
+    for (auto _ : run) {
+        std::ifstream in(file, std::ios::binary);
+        const ReadKeyFileBytes read = [&in](char *buffer, std::size_t size) {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            return static_cast<std::size_t>(in.gcount());
+        };
+        const KeyFileEditPlan plan = planKeyFileEdit(read, false, edits);
+        in.clear();
+        in.seekg(0);
+        benchmark::DoNotOptimize(copyWithEdits(read, plan, [](std::string_view) { return true; }));
     }
     run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
 }
@@ -219,6 +253,12 @@ int main(int argc, char **argv) {
     benchmark::RegisterBenchmark("key_file/read_bytes_only_64MiB", [&](benchmark::State &run) {
         rawRead(run, ordinary);
     })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("key_file/doctor_64MiB", [&](benchmark::State &run) {
+        keyFileDoctor(run, ordinary);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("key_file/set_edit_64MiB", [&](benchmark::State &run) {
+        keyFileEdit(run, ordinary);
+    })->Unit(benchmark::kMillisecond);
 
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -231,6 +271,12 @@ int main(int argc, char **argv) {
         std::printf("\nkey file load: %.0f MiB/s; the same bytes read without parsing: %.0f MiB/s; "
                     "parsing makes the load %.1f times as long\n",
                     load->second / (1 << 20), raw->second / (1 << 20), raw->second / load->second);
+    for (const char *name : {"key_file/doctor_64MiB", "key_file/set_edit_64MiB"}) {
+        const auto found = rates.find(name);
+        if (found != rates.end() && raw != rates.end())
+            std::printf("%s: %.0f MiB/s, %.1f times as long as the plain read\n", name,
+                        found->second / (1 << 20), raw->second / found->second);
+    }
 
     const fs::path tiny = folder.path / "tiny.ini", huge = folder.path / "gibibyte.ini";
     std::ofstream(tiny, std::ios::binary) << "Clutch=49";

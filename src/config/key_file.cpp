@@ -44,12 +44,6 @@ bool scannedNumber(const NumberScan &scan, std::int32_t &value) {
     return true;
 }
 
-void addTailByte(LineTail &tail, char byte) {
-    tail.newest = tail.newest + 1 == LineTail::size ? 0 : tail.newest + 1;
-    tail.bytes[tail.newest] = static_cast<LineTail::Byte>(byte);
-    ++tail.count;
-}
-
 bool tailEndsWith(const LineTail &tail, const char *text, std::size_t length) {
     if (length > LineTail::size || length > tail.count) return false;
     // From the newest byte back: most names differ in their last byte.
@@ -69,13 +63,27 @@ constexpr std::array<std::size_t, keyNameCount> nameLengths = [] {
     return lengths;
 }();
 
+// For each byte, the key names that end with it, one bit each ('r' ends the
+// four gears'): most bytes end none, and are passed over at once.
+constexpr std::array<std::uint8_t, 256> namesEndingWith = [] {
+    static_assert(keyNameCount <= 8, "a bit for each key name");
+    std::array<std::uint8_t, 256> names{};
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        names[static_cast<unsigned char>(keyNames[i].name[nameLengths[i] - 1])] |=
+            static_cast<std::uint8_t>(1u << i);
+    return names;
+}();
+
 // Notes each key name that ends at the newest byte, the first time it does.
 void noteNamesEndingHere(KeyFileScan &scan) {
+    const unsigned ending =
+        namesEndingWith[static_cast<unsigned char>(scan.tail.bytes[scan.tail.newest])];
+    if (ending == 0) return;
     // Without an observer only the name that binds matters: none after the
     // one already found can change it.
     const std::size_t wanted = scan.observer == nullptr ? scan.bindingIndex : keyNameCount;
     for (std::size_t i = 0; i < wanted; ++i) {
-        if (!tailEndsWith(scan.tail, keyNames[i].name, nameLengths[i]) ||
+        if ((ending >> i & 1u) == 0 || !tailEndsWith(scan.tail, keyNames[i].name, nameLengths[i]) ||
             scan.nameAt[i] != notFound)
             continue;
         scan.nameAt[i] = scan.lineBegin + scan.tail.count - nameLengths[i];

@@ -58,7 +58,11 @@ struct LineTail {
     std::uint64_t count = 0;       // the line's bytes so far, all of them
 };
 
-void addTailByte(LineTail &tail, char byte);
+inline void addTailByte(LineTail &tail, char byte) {
+    tail.newest = tail.newest + 1 == LineTail::size ? 0 : tail.newest + 1;
+    tail.bytes[tail.newest] = static_cast<LineTail::Byte>(byte);
+    ++tail.count;
+}
 // The byte `back` places before the newest (0: the newest), for `back` below
 // both LineTail::size and tail.count.
 inline char tailByte(const LineTail &tail, std::size_t back) {

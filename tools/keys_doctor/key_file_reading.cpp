@@ -112,7 +112,9 @@ FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading)
     std::uint64_t chunkStart = 0; // the file offset of buffer[0]
     std::uint64_t viewed = 0;     // the view holds the open line's bytes up to here
     const auto addBytes = [&](std::uint64_t to) {
-        for (; viewed < to; ++viewed) addLineByte(view, buffer[viewed - chunkStart]);
+        if (viewed >= to) return;
+        addLineBytes(view, buffer + (viewed - chunkStart), static_cast<std::size_t>(to - viewed));
+        viewed = to;
     };
     auto onLine = [&](const KeyLineReport &report) {
         addBytes(std::max(report.end, viewed));

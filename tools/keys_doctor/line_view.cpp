@@ -3,19 +3,33 @@
 #include "tools/key_file/ascii_case.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
-// The last `length` bytes of the line so far, oldest first.
-std::string tailText(const LineTail &tail, std::size_t length) {
-    std::string text;
-    for (std::size_t back = length; back-- > 0;) text += tailByte(tail, back);
-    return text;
-}
+constexpr std::array<std::size_t, keyNameCount> nameLengths = [] {
+    std::array<std::size_t, keyNameCount> lengths{};
+    for (std::size_t i = 0; i < keyNameCount; ++i) lengths[i] = keyNameLength(keyNames[i].name);
+    return lengths;
+}();
 
-// Whether the line so far ends with `name` in some case but not in its own.
-bool endsInAnotherCase(const LineView &view, const char *name) {
-    const std::size_t length = keyNameLength(name);
+// For each byte, the key names that end with it in some case, one bit each:
+// most bytes end none, and are passed over at once.
+constexpr std::array<std::uint8_t, 256> namesEndingInAnyCase = [] {
+    static_assert(keyNameCount <= 8, "a bit for each key name");
+    std::array<std::uint8_t, 256> names{};
+    for (std::size_t i = 0; i < keyNameCount; ++i) {
+        const char last = keyNames[i].name[nameLengths[i] - 1];
+        names[static_cast<unsigned char>(asciiLower(last))] |= static_cast<std::uint8_t>(1u << i);
+        names[static_cast<unsigned char>(asciiUpper(last))] |= static_cast<std::uint8_t>(1u << i);
+    }
+    return names;
+}();
+
+// Whether the line so far ends with key name `i` in some case but not in its own.
+bool endsInAnotherCase(const LineView &view, std::size_t i) {
+    const char *name = keyNames[i].name;
+    const std::size_t length = nameLengths[i];
     if (length > view.tail.count) return false;
     bool exact = true;
     for (std::size_t back = 0; back < length; ++back) {
@@ -26,18 +40,28 @@ bool endsInAnotherCase(const LineView &view, const char *name) {
     return !exact;
 }
 
+// Notes the first key name that the line so far ends with in another case.
+void noteWrongCase(LineView &view, char byte) {
+    const unsigned ending = namesEndingInAnyCase[static_cast<unsigned char>(byte)];
+    for (std::size_t i = 0; ending != 0 && i < keyNameCount; ++i) {
+        if ((ending >> i & 1u) == 0 || !endsInAnotherCase(view, i)) continue;
+        view.wrongCase = i;
+        // As the line spells it, oldest byte first.
+        for (std::size_t back = nameLengths[i]; back-- > 0;)
+            view.wrongCaseText += tailByte(view.tail, back);
+        return;
+    }
+}
+
 } // namespace
 
-void addLineByte(LineView &view, char byte) {
-    if (view.held.size() < LineView::heldSize) view.held += byte;
-    ++view.length;
-    addTailByte(view.tail, byte);
-    if (view.wrongCase != keyNameCount) return;
-    for (std::size_t i = 0; i < keyNameCount; ++i) {
-        if (!endsInAnotherCase(view, keyNames[i].name)) continue;
-        view.wrongCase = i;
-        view.wrongCaseText = tailText(view.tail, keyNameLength(keyNames[i].name));
-        return;
+void addLineBytes(LineView &view, const char *bytes, std::size_t count) {
+    if (view.held.size() < LineView::heldSize)
+        view.held.append(bytes, std::min(count, LineView::heldSize - view.held.size()));
+    view.length += count;
+    for (std::size_t i = 0; i < count; ++i) {
+        addTailByte(view.tail, bytes[i]);
+        if (view.wrongCase == keyNameCount) noteWrongCase(view, bytes[i]);
     }
 }
 

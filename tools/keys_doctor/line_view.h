@@ -19,7 +19,8 @@ struct LineView {
     std::string wrongCaseText;            // as the line spells it, such as "clutch"
 };
 
-void addLineByte(LineView &view, char byte);
+// The line's next bytes, in order.
+void addLineBytes(LineView &view, const char *bytes, std::size_t count);
 void clearLineView(LineView &view);
 
 // A line once the reader has reported it: the report, and the doctor's view
