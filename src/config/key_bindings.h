@@ -5,6 +5,7 @@
 // are kept unchanged.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -54,6 +55,13 @@ constexpr std::size_t keyNameLength(const char *name) {
     while (name[length] != '\0') ++length;
     return length;
 }
+
+// Each key name's length, in the table's order, worked out once.
+inline constexpr std::array<std::size_t, keyNameCount> keyNameLengths = [] {
+    std::array<std::size_t, keyNameCount> lengths{};
+    for (std::size_t i = 0; i < keyNameCount; ++i) lengths[i] = keyNameLength(keyNames[i].name);
+    return lengths;
+}();
 
 constexpr std::size_t longestKeyNameLength() {
     std::size_t longest = 0;

@@ -57,19 +57,13 @@ bool tailEndsWith(const LineTail &tail, const char *text, std::size_t length) {
 
 namespace {
 
-constexpr std::array<std::size_t, keyNameCount> nameLengths = [] {
-    std::array<std::size_t, keyNameCount> lengths{};
-    for (std::size_t i = 0; i < keyNameCount; ++i) lengths[i] = keyNameLength(keyNames[i].name);
-    return lengths;
-}();
-
 // For each byte, the key names that end with it, one bit each ('r' ends the
 // four gears'): most bytes end none, and are passed over at once.
 constexpr std::array<std::uint8_t, 256> namesEndingWith = [] {
     static_assert(keyNameCount <= 8, "a bit for each key name");
     std::array<std::uint8_t, 256> names{};
     for (std::size_t i = 0; i < keyNameCount; ++i)
-        names[static_cast<unsigned char>(keyNames[i].name[nameLengths[i] - 1])] |=
+        names[static_cast<unsigned char>(keyNames[i].name[keyNameLengths[i] - 1])] |=
             static_cast<std::uint8_t>(1u << i);
     return names;
 }();
@@ -83,10 +77,11 @@ void noteNamesEndingHere(KeyFileScan &scan) {
     // one already found can change it.
     const std::size_t wanted = scan.observer == nullptr ? scan.bindingIndex : keyNameCount;
     for (std::size_t i = 0; i < wanted; ++i) {
-        if ((ending >> i & 1u) == 0 || !tailEndsWith(scan.tail, keyNames[i].name, nameLengths[i]) ||
+        if ((ending >> i & 1u) == 0 ||
+            !tailEndsWith(scan.tail, keyNames[i].name, keyNameLengths[i]) ||
             scan.nameAt[i] != notFound)
             continue;
-        scan.nameAt[i] = scan.lineBegin + scan.tail.count - nameLengths[i];
+        scan.nameAt[i] = scan.lineBegin + scan.tail.count - keyNameLengths[i];
         if (i < scan.bindingIndex) scan.bindingIndex = i;
     }
 }

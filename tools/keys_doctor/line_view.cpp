@@ -7,19 +7,13 @@
 
 namespace {
 
-constexpr std::array<std::size_t, keyNameCount> nameLengths = [] {
-    std::array<std::size_t, keyNameCount> lengths{};
-    for (std::size_t i = 0; i < keyNameCount; ++i) lengths[i] = keyNameLength(keyNames[i].name);
-    return lengths;
-}();
-
 // For each byte, the key names that end with it in some case, one bit each:
 // most bytes end none, and are passed over at once.
 constexpr std::array<std::uint8_t, 256> namesEndingInAnyCase = [] {
     static_assert(keyNameCount <= 8, "a bit for each key name");
     std::array<std::uint8_t, 256> names{};
     for (std::size_t i = 0; i < keyNameCount; ++i) {
-        const char last = keyNames[i].name[nameLengths[i] - 1];
+        const char last = keyNames[i].name[keyNameLengths[i] - 1];
         names[static_cast<unsigned char>(asciiLower(last))] |= static_cast<std::uint8_t>(1u << i);
         names[static_cast<unsigned char>(asciiUpper(last))] |= static_cast<std::uint8_t>(1u << i);
     }
@@ -29,7 +23,7 @@ constexpr std::array<std::uint8_t, 256> namesEndingInAnyCase = [] {
 // Whether the line so far ends with key name `i` in some case but not in its own.
 bool endsInAnotherCase(const LineView &view, std::size_t i) {
     const char *name = keyNames[i].name;
-    const std::size_t length = nameLengths[i];
+    const std::size_t length = keyNameLengths[i];
     if (length > view.tail.count) return false;
     bool exact = true;
     for (std::size_t back = 0; back < length; ++back) {
@@ -47,7 +41,7 @@ void noteWrongCase(LineView &view, char byte) {
         if ((ending >> i & 1u) == 0 || !endsInAnotherCase(view, i)) continue;
         view.wrongCase = i;
         // As the line spells it, oldest byte first.
-        for (std::size_t back = nameLengths[i]; back-- > 0;)
+        for (std::size_t back = keyNameLengths[i]; back-- > 0;)
             view.wrongCaseText += tailByte(view.tail, back);
         return;
     }
