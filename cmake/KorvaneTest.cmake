@@ -1,7 +1,8 @@
 # korvane_test(NAME name COMMAND command... LABELS label...
 #              [WORKING_DIRECTORY dir] [TIMEOUT seconds]
 #              [FIXTURES_SETUP fixture...] [FIXTURES_REQUIRED fixture...]
-#              [RESOURCE_LOCK resource...] [ENVIRONMENT VAR=value...])
+#              [RESOURCE_LOCK resource...] [RESOURCE_GROUPS group...]
+#              [ENVIRONMENT VAR=value...])
 # Registers one test with everything about it in one call. Every test carries
 # labels, so that a part of the suite runs on its own (ctest -L drive).
 #
@@ -11,7 +12,7 @@
 # purpose, shows that checker's lines indented.
 function(korvane_test)
   cmake_parse_arguments(PARSE_ARGV 0 test "" "NAME;WORKING_DIRECTORY;TIMEOUT"
-    "COMMAND;LABELS;FIXTURES_SETUP;FIXTURES_REQUIRED;RESOURCE_LOCK;ENVIRONMENT")
+    "COMMAND;LABELS;FIXTURES_SETUP;FIXTURES_REQUIRED;RESOURCE_LOCK;RESOURCE_GROUPS;ENVIRONMENT")
   if(NOT test_NAME OR NOT test_COMMAND OR NOT test_LABELS OR test_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "korvane_test(${test_NAME}): give it NAME, COMMAND and LABELS, and only the "
                         "keywords cmake/KorvaneTest.cmake lists (left over: ${test_UNPARSED_ARGUMENTS})")
@@ -23,7 +24,8 @@ function(korvane_test)
   add_test(NAME ${test_NAME} COMMAND ${test_COMMAND} ${directory})
   set_tests_properties(${test_NAME} PROPERTIES LABELS "${test_LABELS}")
   set_tests_properties(${test_NAME} PROPERTIES FAIL_REGULAR_EXPRESSION "(^|\n)FAIL[ :]")
-  foreach(property TIMEOUT FIXTURES_SETUP FIXTURES_REQUIRED RESOURCE_LOCK ENVIRONMENT)
+  foreach(property TIMEOUT FIXTURES_SETUP FIXTURES_REQUIRED RESOURCE_LOCK RESOURCE_GROUPS
+                   ENVIRONMENT)
     if(DEFINED test_${property})
       set_tests_properties(${test_NAME} PROPERTIES ${property} "${test_${property}}")
     endif()

@@ -14,13 +14,15 @@ bash scripts/setup.sh tests
 mkdir -p build/logs
 started=$SECONDS
 
-# The shares: the fuzz targets one core each (three, on a machine of eight
-# or more), the Linux suite, the longest, three fifths of the rest and the
-# sanitizer suite two fifths; at least one each. The presets' own job counts
-# stay for a person who runs one suite by hand.
+# The shares: the three fuzz targets side by side on any machine, each for
+# its minute of wall time, so that fuzzing is never the critical path; the
+# Linux suite, the longest, three fifths of the rest (at least two cores'
+# worth) and the sanitizer suite two fifths; at least one each. The presets'
+# own job counts stay for a person who runs one suite by hand.
 cores=$(nproc)
-fuzz_jobs=$((cores >= 8 ? 3 : 1))
+fuzz_jobs=3
 rest=$((cores - fuzz_jobs))
+[ "$rest" -ge 2 ] || rest=2
 linux_jobs=$(((rest * 3 + 4) / 5))
 [ "$linux_jobs" -ge 1 ] || linux_jobs=1
 asan_jobs=$((rest - linux_jobs))

@@ -1,5 +1,9 @@
 # Sourced by the Wine tests: checks that Wine is there, then sets up a quiet
-# Wine without a display on the test suite's own prefix, made on first use.
+# Wine without a display on a prefix of the test suite's own, made on first
+# use: PREFIX itself, or under ctest the pool's prefix it gave the test
+# (PREFIX-N for the Nth, from CTEST_RESOURCE_GROUP_0_WINE), so that Wine
+# tests run side by side each on its own wineserver. Run by hand, with no
+# prefix given out, a test waits its turn on PREFIX.
 # usage: . wine_env.sh PREFIX
 korvane_missing() {
   echo "$1 is missing: install the Debian package $2 (bash scripts/setup.sh does)" >&2
@@ -9,7 +13,17 @@ command -v wine >/dev/null || korvane_missing wine wine
 command -v wineserver >/dev/null || korvane_missing wineserver wine
 [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || korvane_missing wine64 wine64
 
-export WINEPREFIX="$(realpath -m "$1")" WINEARCH=win64 WINEDEBUG=-all
+WINEPREFIX=$(realpath -m "$1")
+if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ]; then
+  wine_slot=${CTEST_RESOURCE_GROUP_0_WINE#id:}
+  wine_slot=${wine_slot%%,*}
+  [ "$wine_slot" = 0 ] || WINEPREFIX=$WINEPREFIX-$wine_slot
+else
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 8>"$WINEPREFIX.turn"
+  flock 8
+fi
+export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
 # Wine makes the UTF-16 command line from the shell's bytes by the locale:
 # UTF-8, as on a player's Linux desktop, so that any name arrives whole.
 export LC_ALL=C.UTF-8
