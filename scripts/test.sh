@@ -17,16 +17,17 @@ started=$SECONDS
 # The shares: the three fuzz targets side by side on any machine, each for
 # its minute of wall time, so that fuzzing is never the critical path; the
 # Linux suite, the longest, three fifths of the rest (at least two cores'
-# worth) and the sanitizer suite two fifths; at least one each. The presets'
-# own job counts stay for a person who runs one suite by hand.
+# worth) and the sanitizer suite two fifths; at least two each, since many
+# tests wait more than they compute (Wine, locks, editors). The presets' own
+# job counts stay for a person who runs one suite by hand.
 cores=$(nproc)
 fuzz_jobs=3
 rest=$((cores - fuzz_jobs))
 [ "$rest" -ge 2 ] || rest=2
 linux_jobs=$(((rest * 3 + 4) / 5))
-[ "$linux_jobs" -ge 1 ] || linux_jobs=1
+[ "$linux_jobs" -ge 2 ] || linux_jobs=2
 asan_jobs=$((rest - linux_jobs))
-[ "$asan_jobs" -ge 1 ] || asan_jobs=1
+[ "$asan_jobs" -ge 2 ] || asan_jobs=2
 
 # stage NAME JOBS: configures, builds and tests one preset, with its output
 # in its log, and says how it ended as it ends.
