@@ -4,6 +4,7 @@
 #include "sim/subtitle_text.h"
 #include "tools/console/console_text.h"
 #include "transmission/gearbox.h"
+#include "transmission/transmission_switch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,11 +98,6 @@ double niceStep(double span, int count) {
 
 bool contains(const std::vector<std::string> &list, const std::string &item) {
     return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-bool endsWith(const std::string &text, const std::string &end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The stall floor of the gear shown, where it has one and the gearbox is on.
@@ -582,18 +578,17 @@ void beginFrame(DrivePlot &plot, float speed) {
     plot.frames.push_back(frame);
 }
 
+// What the plugin's own notices mean for the picture: a gear's (the first
+// gear 1), or the switch's, which shows no gear.
 void showSubtitle(PlotFrame &frame, const std::string &shown) {
     frame.subtitles.push_back(shown);
-    if (shown.compare(0, 6, "Gear: ") == 0 && shown.size() == 7 && shown[6] >= '1' &&
-        shown[6] <= '4')
-        frame.gear = shown[6] - '0';
-    else if (endsWith(shown, "Disabled!")) {
-        frame.gearboxOn = false;
-        frame.gear = 0;
-    } else if (endsWith(shown, "Enabled!")) {
-        frame.gearboxOn = true;
-        frame.gear = 0;
-    }
+    for (std::size_t gear = 0; gear < gearCount; ++gear)
+        if (shown == shownSubtitle(gearLimits[gear].notice))
+            return void(frame.gear = static_cast<int>(gear) + 1);
+    const bool enabled = shown == shownSubtitle(enabledNotice);
+    if (!enabled && shown != shownSubtitle(disabledNotice)) return;
+    frame.gearboxOn = enabled;
+    frame.gear = 0;
 }
 
 } // namespace

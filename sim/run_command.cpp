@@ -12,6 +12,7 @@
 #include "tools/console/console_text.h"
 #include "tools/exit_status/exit_status.h"
 #include "tools/exit_status/system_reason.h"
+#include "tools/key_file/key_file_name.h"
 #include "tools/safe_write/safe_write.h"
 
 #include <cerrno>
@@ -118,11 +119,6 @@ ScenarioCheck checkScenario(std::istream &in, std::uint64_t frameLimit) {
     return check;
 }
 
-std::string baseName(const std::string &path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Why the plugin will bind no key from the current folder's key file, or ""
 // when it can read one. Opened as the plugin's probe opens it; a folder opens
 // on some systems and then fails the first read, so it is named as such.
@@ -227,7 +223,7 @@ int finishOutputs(Run &run, const std::filesystem::path &plotPath) {
     }
     if (!run.plotting) return exitDone;
     const WriteOutcome plotted =
-        replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, baseName(options.scenarioPath)));
+        replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, fileNameOf(options.scenarioPath)));
     return plotted.done ? exitDone
                         : fail(run, fileFailed("write plot", options.plotPath, plotted.reason));
 }

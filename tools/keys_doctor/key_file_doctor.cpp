@@ -170,7 +170,7 @@ void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &p
 }
 
 // The file's outcome, named by its path.
-FileOutcome read(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
+FileOutcome readNamed(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
     FileOutcome outcome = readKeyFileOnce(in, options.all, reading);
     outcome.path = options.path;
     return outcome;
@@ -179,7 +179,7 @@ FileOutcome read(std::istream &in, const DoctorOptions &options, KeyFileReading 
 FileOutcome explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
                     const DoctorOptions &options, KeyFileVerdict &verdict) {
     KeyFileReading reading;
-    if (FileOutcome outcome = read(in, options, reading); !outcome.done) return outcome;
+    if (FileOutcome outcome = readNamed(in, options, reading); !outcome.done) return outcome;
     const FileFacts &facts = reading.facts;
     Findings findings = allFindings(facts, reading.lineFindings, options);
     const MendPlan plan = planMending(findings, facts);
@@ -207,7 +207,7 @@ FileOutcome explain(std::istream &in, std::ostream &out, const std::string &head
 FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options,
                                 Findings &findings) {
     KeyFileReading reading;
-    FileOutcome outcome = read(in, options, reading);
+    FileOutcome outcome = readNamed(in, options, reading);
     if (outcome.done) findings = allFindings(reading.facts, reading.lineFindings, options);
     return outcome;
 }
