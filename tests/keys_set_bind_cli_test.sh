@@ -158,6 +158,7 @@ printf 'ctrl\n' | "$keys" bind "$work/Korvaneconfig.ini.txt" >"$work/out" 2>"$wo
 [ $? -eq 2 ] && grep -q "will not make .*Korvaneconfig.ini.txt: the plugin reads only Korvaneconfig.ini" "$work/err" ||
   fail "bind made Korvaneconfig.ini.txt, or did not say why not"
 [ ! -e "$work/Korvaneconfig.ini.txt" ] || fail "bind made Korvaneconfig.ini.txt"
+[ ! -e "$work/Korvaneconfig.ini.txt.lock" ] || fail "set or bind refused Korvaneconfig.ini.txt, but left a lock file"
 check "set --force makes Korvaneconfig.ini.txt" 0 "" -- "$keys" set --force "$work/Korvaneconfig.ini.txt" Clutch=Ctrl
 [ "$(bindings "$work/Korvaneconfig.ini.txt" | sed -n 3p)" = "Clutch=17" ] || fail "set --force did not make Korvaneconfig.ini.txt"
 grep -q "^korvane-keys \(set\|bind\)" "$work/out" && fail "set --force: advice that names Korvaneconfig.ini.txt"

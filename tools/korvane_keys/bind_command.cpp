@@ -81,6 +81,8 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 } // namespace
 
 int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
+    // Refused before the lock is taken, so that no lock file is left beside it.
+    if (!force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     StoredKeyFile file;
     if (const FileOutcome opened = openKeyFileForEdit(path, file); !opened.done)
         return refuseKeyFile(file, opened, program);

@@ -13,10 +13,12 @@
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/tool_start.h"
+#include "tools/safe_write/file_kind.h"
 #include "transmission/game_codes.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -193,6 +195,7 @@ int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const c
 bool refuseMisnamedNewFile(const std::string &path, const char *program) {
     // Explorer hides the end of known names: Korvaneconfig.ini.txt looks right and is never read.
     if (!isMisnamedKeyFile(fileNameOf(path))) return false;
+    if (fileKind(std::filesystem::u8path(path)).kind != FileKind::Missing) return false;
     reportUnusable(program, "will not make " + shownPath(path) + ": the plugin reads only " +
                                 keyFileName + ".\nName it " + keyFileName +
                                 ", or give --force to make it anyway.");
@@ -201,6 +204,8 @@ bool refuseMisnamedNewFile(const std::string &path, const char *program) {
 
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
+    // Refused before the lock is taken, so that no lock file is left beside it.
+    if (!force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     StoredKeyFile old;
     if (const FileOutcome opened = openKeyFileForEdit(path, old); !opened.done)
         return refuseKeyFile(old, opened, program);

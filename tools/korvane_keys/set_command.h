@@ -17,8 +17,8 @@ std::string badHexCode(const std::string &text);
 // Reads NAME=KEY; false with a message for people in `error`.
 bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
 
-// For a file not made yet whose name the plugin never reads, such as
-// Korvaneconfig.ini.txt: says so and the name to use, and returns true.
+// For a path that names no file yet and a name the plugin never reads, such
+// as Korvaneconfig.ini.txt: says so and the name to use, and returns true.
 bool refuseMisnamedNewFile(const std::string &path, const char *program);
 
 // Plans the edits on the file at `path`, checks them with the reader, saves
