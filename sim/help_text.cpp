@@ -45,8 +45,9 @@ std::string wrapped(const std::string &head, const std::string &text) {
 }
 
 constexpr char runIntro[] =
-    "korvane-sim run SCENARIO: loads the plugin, runs its script one frame per\n"
-    "scenario line and prints every call it makes (the trace) on standard output.\n"
+    "korvane-sim run SCENARIO: loads the plugin, runs its script a frame for each\n"
+    "scenario line (N for repeat=N) and prints every call it makes (the trace) on\n"
+    "standard output.\n"
     "\n"
     "  --dir DIR         change into DIR first, so the plugin reads\n"
     "                    DIR/Korvaneconfig.ini (default: the current folder); if\n"

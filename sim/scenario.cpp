@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include "sim/scenario_fields.h"
+#include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/virtual_keys.h"
 #include "transmission/game_codes.h"
 
@@ -29,16 +30,8 @@ bool parseInteger(const std::string &text, bool allowHex, std::int64_t low, std:
     if (at == text.size()) return false;
     std::int64_t magnitude = 0;
     for (; at < text.size(); ++at) {
-        const char c = text[at];
-        int digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
+        const int digit = hexDigitValue(text[at]);
+        if (digit < 0 || digit >= base) return false;
         magnitude = magnitude * base + digit;
         if (magnitude > (std::int64_t{1} << 33)) return false; // far past any range asked for
     }
