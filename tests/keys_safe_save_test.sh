@@ -262,6 +262,20 @@ for how in lock write; do
   release
 done
 
+# A program with a shared lock on the whole file, through another of its
+# names: set, which writes such a file in place, waits a few seconds for the
+# lock, never for ever, then stops with the file as it was and no copy left.
+fresh
+ln "$ini" "$work/d/other.ini"
+cp "$ini" "$work/d/copy"
+hold share "$work/d/other.ini"
+check "a lock held through another name" 1 \
+  "another program holds a lock on the file; run the command again when it is done; it is left as it was" -- \
+  timeout 60 "$keys" set "$ini" Clutch=Ctrl
+cmp -s "$ini" "$work/d/copy" || fail "a lock held through another name: the file changed"
+ls "$work" | grep -q '\.bak' && fail "a lock held through another name: a copy was left"
+release
+
 # bind holds the lock from the moment it reads the file, all the while it
 # asks for keys, to its save.
 fresh

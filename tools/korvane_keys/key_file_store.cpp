@@ -124,7 +124,8 @@ FileOutcome writeInPlace(const StagedFile &staged, const StoredKeyFile &old, boo
     };
     const WriteOutcome written = overwriteInPlace(staged.target, staged.temporary, unchanged);
     const std::string &why = written.reason;
-    if (!written.done && why == keyFileBeingWritten) {
+    // Stopped before the file changed: it is as it was, and the copy goes.
+    if (!written.done && written.untouched) {
         std::error_code kept;
         fs::remove(backup, kept);
         return saveFailed(old, why, true);

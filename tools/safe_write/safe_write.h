@@ -24,10 +24,17 @@ struct WriteOutcome {
     std::string reason;
     bool nameTaken = false;
     bool notOnDisk = false; // the reason is "not yet on disk: REASON"
+    bool untouched = false; // overwriteInPlace: failed before the target's first byte changed
 };
 
 inline WriteOutcome writeFailed(std::string reason) {
-    return {false, std::move(reason), false, false};
+    return {false, std::move(reason), false, false, false};
+}
+
+// A write in place that stopped before it changed the target.
+inline WriteOutcome untouchedFailure(WriteOutcome outcome) {
+    outcome.untouched = true;
+    return outcome;
 }
 
 // Hands the next bytes of the new file on; false once a write has failed.
@@ -71,7 +78,9 @@ WriteOutcome copyToNewFile(const std::filesystem::path &from, const std::filesys
 using StillAsRead = std::function<WriteOutcome()>;
 // Overwrites the file at `target` in place with the bytes of `from`, cut to
 // their length and flushed, so that every name of the file, and every
-// program that holds it open, sees them.
+// program that holds it open, sees them. Failed with `untouched` when it
+// stopped before the target's first byte changed: it could not be opened,
+// another writer kept its lock past a few seconds, or it is not as read.
 WriteOutcome overwriteInPlace(const std::filesystem::path &target,
                               const std::filesystem::path &from, const StillAsRead &stillAsRead);
 

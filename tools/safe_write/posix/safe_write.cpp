@@ -5,10 +5,12 @@
 #include "tools/exit_status/system_reason.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -288,25 +290,36 @@ WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
     if (out < 0) {
         const int code = errno;
         close(in);
-        return writeFailed(systemReason(code));
+        return untouchedFailure(writeFailed(systemReason(code)));
     }
     // A lock on the whole file, which every name of it shares: two writers in
-    // place take turns, and the later one sees the earlier one's change.
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
+    // place take turns, and the later one sees the earlier one's change. A
+    // holder that keeps it (another program's lock, through another name) is
+    // waited for a few seconds, never for ever.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int error = 0;
-    while (fcntl(out, F_OFD_SETLKW, &whole) != 0) {
-        if (errno == EINTR) continue;
+    for (;;) {
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fcntl(out, F_OFD_SETLK, &whole) == 0) break;
         const int code = errno;
-        close(out);
-        close(in);
-        return writeFailed(systemReason(code));
+        if (code == EINTR) continue;
+        const bool held = code == EAGAIN || code == EACCES;
+        if (!held || std::chrono::steady_clock::now() >= until) {
+            close(out);
+            close(in);
+            return untouchedFailure(writeFailed(
+                held ? "another program holds a lock on the file; run the command again when it "
+                       "is done"
+                     : systemReason(code)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (WriteOutcome same = stillAsRead(); !same.done) {
         close(out);
         close(in);
-        return same;
+        return untouchedFailure(same);
     }
     bool ok = copyBytes(in, out, error);
     const off_t length = lseek(out, 0, SEEK_CUR);

@@ -203,12 +203,12 @@ WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
     if (out == INVALID_HANDLE_VALUE) {
         WriteOutcome failed = writeFailed(lastReason());
         CloseHandle(in);
-        return failed;
+        return untouchedFailure(failed);
     }
     if (WriteOutcome same = stillAsRead(); !same.done) {
         CloseHandle(out);
         CloseHandle(in);
-        return same;
+        return untouchedFailure(same);
     }
     DWORD error = 0;
     bool ok = copyBytes(in, out, error);
