@@ -307,6 +307,40 @@ exec 7>&-
 wait "$binder"
 rm -f "$work/other.ini"*
 
+# Ctrl+C (SIGINT), SIGTERM or SIGHUP at any moment of a set on a big file:
+# before the commit it stops with the file as it was (exit 1); after, it goes
+# on to report the change it saved (exit 0); never killed half way, never a
+# temporary left. (Job control, so that SIGINT reaches the background job
+# at all; one that comes before the program has even started its work kills
+# it as usual, the file untouched.)
+set -m
+for signal in INT TERM HUP; do
+  interrupted=0
+  for delay in 0.05 0.1 0.2 0.3 0.45 0.6; do
+    fresh
+    python3 -c "import sys; open(sys.argv[1], 'ab').write(b'; a line of a big key file\n' * 600000)" "$ini"
+    cp "$ini" "$work/d/copy"
+    "$keys" set "$ini" Clutch=Ctrl >"$work/d/set.out" 2>&1 &
+    setter=$!
+    sleep "$delay"
+    kill -"$signal" "$setter" 2>/dev/null
+    wait "$setter"
+    status=$?
+    case $status in
+      0) [ "$(code Clutch)" = 17 ] || fail "SIG$signal after ${delay}s: exit 0, but the change is not saved" ;;
+      1) interrupted=$((interrupted + 1))
+         cmp -s "$ini" "$work/d/copy" || fail "SIG$signal after ${delay}s: exit 1, but the file changed"
+         grep -q "stopped by Ctrl+C or a signal before the save; it is left as it was" "$work/d/set.out" ||
+           { fail "SIG$signal after ${delay}s: not said to be stopped"; cat "$work/d/set.out" >&2; } ;;
+      *) [ -s "$work/d/set.out" ] && { fail "SIG$signal after ${delay}s: killed (exit $status) while at work"; cat "$work/d/set.out" >&2; }
+         cmp -s "$ini" "$work/d/copy" || fail "SIG$signal after ${delay}s: killed, and the file changed" ;;
+    esac
+    only_names "SIG$signal after ${delay}s" Korvaneconfig.ini d
+  done
+  [ "$interrupted" -gt 0 ] || fail "SIG$signal: no round stopped before the commit (noted, exit 1)"
+done
+set +m
+
 # An editor that saves in place (truncates, writes half, pauses, writes the
 # rest) at any moment of a set on a big file: whenever set says it saved,
 # the editor's change is in the file; set's own is there unless the editor

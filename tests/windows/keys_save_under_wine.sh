@@ -137,6 +137,28 @@ timeout 60 wine "$keys" fifo.ini >doctor.out 2>&1
 grep -qF "cannot read key file 'fifo.ini': it is not a regular file" doctor.out ||
   { fail "the doctor on a FIFO: not refused"; cat doctor.out >&2; }
 
+# SIGINT, which Wine hands on to the program as Ctrl+C, once it runs and
+# before its commit: it stops with the file as it was, exit 1, and says so.
+# (Job control, so that the background job gets SIGINT at all.)
+set -m
+python3 -c "import sys; open(sys.argv[1], 'wb').write(b'Clutch=16\r\n' + b'; a line of a big key file\r\n' * 2000000)" Korvaneconfig.ini
+cp Korvaneconfig.ini interrupted.copy
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl </dev/null >interrupted.out 2>&1 &
+setter=$!
+until [ "$(cat "/proc/$setter/comm" 2>/dev/null)" = korvane-keys.ex ] || ! kill -0 "$setter" 2>/dev/null; do
+  sleep 0.02
+done
+sleep 0.1
+kill -INT "$setter" 2>/dev/null
+wait "$setter"
+got=$?
+set +m
+[ "$got" -eq 1 ] && cmp -s Korvaneconfig.ini interrupted.copy &&
+  tr -d '\r' <interrupted.out | grep -q "stopped by Ctrl+C or a signal before the save; it is left as it was" ||
+  { fail "SIGINT before the commit: exit status $got, or the file changed, or not said"; cat interrupted.out >&2; }
+[ -z "$(ls -A | grep '\.tmp$\|\.bak')" ] || fail "SIGINT before the commit: left $(ls -A | tr '\n' ' ')"
+rm -f Korvaneconfig.ini interrupted.copy
+
 # Two writers at once: each one that says it saved has its change in the file.
 for round in 1 2 3 4 5; do
   cp "$sample" Korvaneconfig.ini

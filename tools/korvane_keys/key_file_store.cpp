@@ -2,6 +2,7 @@
 
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/text_encoding.h"
+#include "tools/korvane_keys/stop_request.h"
 #include "tools/safe_write/file_kind.h"
 
 #include <fstream>
@@ -210,6 +211,9 @@ FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, Saved
         return saveFailed(old, why, true);
     };
     if (!stillAsRead(old)) return stop(keyFileBeingWritten);
+    // The last moment a stop can leave the file as it was; from the commit
+    // on, the run goes on to report what it did.
+    if (stopNoted()) return stop(stoppedBeforeSave);
     if (!old.exists) {
         const WriteOutcome made = commitNewFile(staged);
         if (made.done) return {};

@@ -82,6 +82,8 @@ struct SavedKeyFile {
 // writer that came at the very moment of the save).
 FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved);
 
+// Why a save stopped when Ctrl+C or a signal came before its commit.
+inline constexpr char stoppedBeforeSave[] = "stopped by Ctrl+C or a signal before the save";
 // The message of a second run of the tool, which stops after waiting briefly.
 inline constexpr char keyFileBusy[] = "the key file is being changed by another program";
 // The message when another program writes the file, or has it open to write.

@@ -12,6 +12,7 @@
 #include "tools/keys_doctor/binding_warnings.h"
 #include "tools/keys_doctor/key_file_doctor.h"
 #include "tools/korvane_keys/key_file_store.h"
+#include "tools/korvane_keys/stop_request.h"
 #include "tools/korvane_keys/tool_start.h"
 #include "tools/safe_write/file_kind.h"
 #include "transmission/game_codes.h"
@@ -309,6 +310,7 @@ EditOptions editOptions(const std::vector<std::string> &args) {
 }
 
 int runSetCommand(const std::vector<std::string> &args, const char *program) {
+    noteStops();
     const EditOptions options = editOptions(args);
     const std::size_t first = options.first;
     const bool force = options.force;

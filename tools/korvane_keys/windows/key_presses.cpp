@@ -2,19 +2,11 @@
 // codes the plugin polls, so the player presses the very key to bind.
 #include "tools/korvane_keys/key_presses.h"
 
-#include "tools/exit_status/exit_status.h"
+#include "tools/korvane_keys/stop_request.h"
 
 #include <windows.h>
 
 namespace {
-
-// Ctrl+C that reaches the program as a signal ends it as Esc would: never
-// with exit status 0, and never in the middle of a save it has begun, which
-// leaves the key file whole anyway.
-BOOL WINAPI stopOnCtrlC(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    ExitProcess(exitUnusableFile);
-}
 
 bool isModifier(WORD key) {
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU ||
@@ -49,8 +41,9 @@ class ConsoleKeyPresses : public KeyPresses {
     // Ctrl+C comes as a key, so that it stops bind with its message.
     ConsoleKeyPresses(HANDLE input, DWORD mode) : input_(input), mode_(mode) {
         SetConsoleMode(input_, mode_ & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
-        SetConsoleCtrlHandler(nullptr, FALSE); // a parent may have left it ignored
-        SetConsoleCtrlHandler(stopOnCtrlC, TRUE);
+        // Ctrl+C from outside (Ctrl+Break, or SIGINT under Wine) is noted: it
+        // stops at the next answer, or the save before its commit.
+        noteStops();
     }
     ~ConsoleKeyPresses() override { SetConsoleMode(input_, mode_); }
     ConsoleKeyPresses(const ConsoleKeyPresses &) = delete;
@@ -68,7 +61,7 @@ class ConsoleKeyPresses : public KeyPresses {
         for (;;) {
             INPUT_RECORD record = {};
             DWORD got = 0;
-            if (!ReadConsoleInputW(input_, &record, 1, &got) || got == 0)
+            if (!ReadConsoleInputW(input_, &record, 1, &got) || got == 0 || stopNoted())
                 return {KeyAnswer::Kind::Cancel, 0};
             // Events with no key (as some layouts send) are not presses.
             if (record.EventType != KEY_EVENT) continue;
