@@ -119,4 +119,15 @@ KORVANE_FAULT_AT=fsync:2 KORVANE_FAULT_RUN="echo 'UpShift=65' >>'$ini'" \
   fail "a writer before the write in place: not that program's file"
 only_names "a writer before the write in place" Korvaneconfig.ini d
 
+# Closing standard output fails at the end (a deferred write error): after a
+# save it is the change saved but its report not (exit 3); with nothing
+# saved, the plain failure to write (exit 1).
+fresh
+KORVANE_FAULT_FCLOSE_STDOUT=1 check "closing standard output fails after the save" 3 \
+  "^korvane-keys: the change to '$ini' is saved, but its report cannot be written to standard output: Input/output error$" -- \
+  faulty 0 set "$ini" Clutch=Ctrl
+[ "$(code Clutch)" = 17 ] || fail "closing standard output fails after the save: the change is not saved"
+KORVANE_FAULT_FCLOSE_STDOUT=1 check "closing standard output fails, nothing saved" 1 \
+  "^korvane-keys: cannot write standard output: Input/output error$" -- faulty 0 set "$ini" Clutch=Ctrl
+
 finish "korvane-keys set flushes in order, never calls a failed flush saved, and sees another program at the save"

@@ -7,6 +7,8 @@
 // at that moment: the command runs, without this library, just before the
 // Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1 refuses every
 // lease with EACCES, as for a user who does not own the file.
+// KORVANE_FAULT_FCLOSE_STDOUT=1 makes the closing of standard output fail
+// with EIO, as a network disk reports a deferred write error.
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -113,4 +115,13 @@ extern "C" int fcntl64(int fd, int cmd, ...) {
     const long argument = va_arg(arguments, long);
     va_end(arguments);
     return leaseOrOn("fcntl64", fd, cmd, argument);
+}
+
+extern "C" int fclose(std::FILE *stream) {
+    const int closed = next<int (*)(std::FILE *)>("fclose")(stream);
+    const char *failing = std::getenv("KORVANE_FAULT_FCLOSE_STDOUT");
+    if (stream != stdout || failing == nullptr || std::string(failing) != "1") return closed;
+    note("fclose stdout");
+    errno = EIO;
+    return EOF;
 }

@@ -38,7 +38,9 @@ on_terminal() { # NAME EXPECTED_STATUS COMMAND_LINE
   if [ "$got" -eq 124 ]; then
     fail "$name: still running after a minute: it waited for Enter"
   elif [ "$got" -ne "$expected" ]; then
-    fail "$name: exit status $got, expected $expected"
+    fail "$name: exit status $got, expected $expected; the screen:"
+    squash "$work/$name.screen" | tail -c 600 | sed 's/^/  /' >&2
+    echo >&2
   fi
   if grep -qF "$squashed_prompt" <(squash "$work/$name.screen"); then
     fail "$name: asked for Enter"

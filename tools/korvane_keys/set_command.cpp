@@ -3,6 +3,7 @@
 #include "config/key_bindings.h"
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
+#include "tools/exit_status/standard_output.h"
 #include "tools/exit_status/system_reason.h"
 #include "tools/key_file/ascii_case.h"
 #include "tools/key_file/binding_problems.h"
@@ -224,9 +225,11 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
     if (!force && refuseBrokenBindings(plan.before, edits, path, program))
         return exitBadCommandLine;
     SavedKeyFile saved;
-    if (!changesNothing(plan))
+    if (!changesNothing(plan)) {
         if (const FileOutcome written = saveEditedFile(path, old, plan, saved); !written.done)
             return reportOutcome(program, written);
+        noteChangeSaved(path);
+    }
     // The save is over: the next run need not wait while this one reports.
     releaseKeyFile(old);
     // Asked before the report, so that the reason of a write that fails in it
