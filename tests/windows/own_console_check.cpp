@@ -4,8 +4,10 @@
 // with the program's exit status.
 // usage: own_console_check [TEXT KEYS]... -- PROGRAM [ARG...]
 //   TEXT: what must show on the screen (spaces aside) after the last answer
-//   KEYS: then typed, as console_keys_check takes them ("-" types nothing
-//         and leaves the next TEXT free to show anywhere)
+//   KEYS: then typed: hex virtual-key codes, comma-separated, each pressed
+//         and let go ("d10" only pressed down, "u10" only let go, "^43"
+//         with Ctrl held; key_events.h); "-" types nothing and leaves the
+//         next TEXT free to show anywhere
 // Exit status: the program's; 3 it could not start; 4 a TEXT did not show
 // (the program ended first, or a minute passed); 5 it did not end within a
 // minute of the last answer.
