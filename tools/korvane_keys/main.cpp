@@ -39,10 +39,6 @@ bool asksForHelp(const std::vector<std::string> &args) {
     return false;
 }
 
-std::string unknownOption(const std::string &arg) {
-    return "unknown option '" + escapedText(arg) + "'";
-}
-
 int run(const std::vector<std::string> &args) {
     if (asksForHelp(args)) {
         if (args[0] == "help" && args.size() > 1)

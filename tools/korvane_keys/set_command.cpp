@@ -312,14 +312,17 @@ EditOptions editOptions(const std::vector<std::string> &args) {
     return options;
 }
 
+std::string unknownOption(const std::string &arg) {
+    return "unknown option '" + escapedText(arg) + "'";
+}
+
 int runSetCommand(const std::vector<std::string> &args, const char *program) {
     noteStops();
     const EditOptions options = editOptions(args);
     const std::size_t first = options.first;
     const bool force = options.force;
     if (!options.unknown.empty())
-        return reportBadCommandLine(program,
-                                    "unknown option '" + escapedText(options.unknown) + "'");
+        return reportBadCommandLine(program, unknownOption(options.unknown));
     if (args.size() < first + 2)
         return reportBadCommandLine(program, "set needs a key file and at least one NAME=KEY");
     if (args[first] == "help" && !options.ended) return reportBadCommandLine(program, helpAsFile());

@@ -52,5 +52,8 @@ struct EditOptions {
 };
 EditOptions editOptions(const std::vector<std::string> &args);
 
+// The mistake of an option korvane-keys does not know, for every command.
+std::string unknownOption(const std::string &arg);
+
 // The whole command, given what follows "set" on the command line.
 int runSetCommand(const std::vector<std::string> &args, const char *program);
