@@ -85,36 +85,21 @@ extern "C" int link(const char *from, const char *to) {
     return next<int (*)(const char *, const char *)>("link")(from, to);
 }
 
-namespace {
-
-int leaseOrOn(const char *name, int fd, int cmd, long argument) {
+// Every command of fcntl takes one argument at most, an int or a pointer,
+// which a long carries on this platform's calling convention. (The tools
+// call fcntl itself: they are not built with 64-bit file offsets asked for.)
+extern "C" int fcntl(int fd, int cmd, ...) {
+    va_list arguments;
+    va_start(arguments, cmd);
+    const long argument = va_arg(arguments, long);
+    va_end(arguments);
     const char *noLease = std::getenv("KORVANE_FAULT_NO_LEASE");
     if (cmd == F_SETLEASE && argument != F_UNLCK && noLease != nullptr &&
         std::string(noLease) == "1") {
         errno = EACCES;
         return -1;
     }
-    return next<int (*)(int, int, long)>(name)(fd, cmd, argument);
-}
-
-} // namespace
-
-// Every command of fcntl takes one argument at most, an int or a pointer,
-// which a long carries on this platform's calling convention.
-extern "C" int fcntl(int fd, int cmd, ...) {
-    va_list arguments;
-    va_start(arguments, cmd);
-    const long argument = va_arg(arguments, long);
-    va_end(arguments);
-    return leaseOrOn("fcntl", fd, cmd, argument);
-}
-
-extern "C" int fcntl64(int fd, int cmd, ...) {
-    va_list arguments;
-    va_start(arguments, cmd);
-    const long argument = va_arg(arguments, long);
-    va_end(arguments);
-    return leaseOrOn("fcntl64", fd, cmd, argument);
+    return next<int (*)(int, int, long)>("fcntl")(fd, cmd, argument);
 }
 
 extern "C" int fclose(std::FILE *stream) {
