@@ -46,6 +46,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 1
   }
 fi
+# One wineserver for the whole test, kept 30 s past its last program: a
+# server that exits between two of a test's programs can reset the next
+# one's connection ("wine client error: recvmsg: Connection reset by peer").
+# A server already running stays as it is.
+wineserver -p30 >/dev/null 2>&1 || true
 
 # The Windows spelling of a Linux path, on Wine's drive Z: (the root).
 windows_path() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }

@@ -86,7 +86,6 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
     StoredKeyFile file;
     if (const FileOutcome opened = openKeyFileForEdit(path, file); !opened.done)
         return refuseKeyFile(file, opened, program);
-    if (!file.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
     KeyBindings before;
     if (const FileOutcome read = currentBindings(path, file, before); !read.done)
         return reportOutcome(program, read);
