@@ -11,7 +11,7 @@
 #include "bench/answering_host.h"
 #include "config/key_file.h"
 #include "tools/key_file/key_file_edit.h"
-#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "transmission/gearbox.h"
 #include "transmission/transmission_tick.h"
 

@@ -1,5 +1,5 @@
 // korvane-sim's subcommands. Each returns the program's exit status, by the
-// rule of tools/exit_status/exit_status.h.
+// rule of tools/failure/failure.h.
 #pragma once
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "config/key_file.h"
 #include "sim/commands.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/exit_status.h"
-#include "tools/exit_status/system_reason.h"
-#include "tools/safe_write/file_kind.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/system_reason.h"
+#include "tools/file_kind/file_kind.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "sim/plot_target.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 

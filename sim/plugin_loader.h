@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/host_primitives.h"
-#include "tools/exit_status/exit_status.h"
+#include "tools/failure/failure.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 #include "sim/trace_printer.h"
 #include "sim/trace_summary.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/exit_status.h"
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/system_reason.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/safe_write/safe_write.h"
 

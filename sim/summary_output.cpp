@@ -1,6 +1,6 @@
 #include "sim/summary_output.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 

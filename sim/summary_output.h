@@ -4,7 +4,7 @@
 // can be made), copied to standard error once the trace is out (--summary).
 #pragma once
 
-#include "tools/exit_status/exit_status.h"
+#include "tools/failure/failure.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "sim/plugin_loader.h"
 
 #include "tools/console/console_text.h"
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "sim/windows/host_binding.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 #include <cstdlib>

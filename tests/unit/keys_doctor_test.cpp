@@ -5,9 +5,9 @@
 #include "tools/console/console_text.h"
 #include "tools/key_file/shell_quote.h"
 #include "tools/key_file/virtual_keys.h"
-#include "tools/keys_doctor/binding_warnings.h"
-#include "tools/keys_doctor/key_file_doctor.h"
-#include "tools/keys_doctor/mend_plan.h"
+#include "tools/doctor/binding_warnings.h"
+#include "tools/doctor/key_file_doctor.h"
+#include "tools/doctor/mend_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // exits 0, and the report after it has none of the warnings it mends and no
 // warning that was not there before.
 #include "temp_folder.h"
-#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "tools/korvane_keys/set_command.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/exit_status.h"
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/system_reason.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"

@@ -3,7 +3,7 @@
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/text_encoding.h"
 #include "tools/korvane_keys/stop_request.h"
-#include "tools/safe_write/file_kind.h"
+#include "tools/file_kind/file_kind.h"
 
 #include <fstream>
 

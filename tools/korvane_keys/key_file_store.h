@@ -12,7 +12,7 @@
 // one is kept under a free name.
 #pragma once
 
-#include "tools/exit_status/exit_status.h"
+#include "tools/failure/failure.h"
 #include "tools/safe_write/safe_write.h"
 
 #include <cstdint>

@@ -1,15 +1,15 @@
 // korvane-keys: explains a key file line by line, as the plugin reads it,
 // and warns of keys that cannot work; binds keys by name (set) or by
-// pressing them (bind). Exit status (tools/exit_status): 0 done (for the
+// pressing them (bind). Exit status (tools/failure): 0 done (for the
 // doctor: the file binds the clutch and all four gears with no warning), 1 a
 // file that could not be used (for the doctor: or one that needs fixing), 2 a
 // bad command line, 3 a change saved whose report could not be written.
 #include "config/key_file.h"
 #include "tools/console/console_streams.h"
 #include "tools/console/console_text.h"
-#include "tools/exit_status/exit_status.h"
-#include "tools/exit_status/standard_output.h"
-#include "tools/keys_doctor/key_file_doctor.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/standard_output.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/console_wait.h"
 #include "tools/korvane_keys/explorer_start.h"

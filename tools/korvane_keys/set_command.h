@@ -3,7 +3,7 @@
 // and saves so that nothing is lost.
 #pragma once
 
-#include "tools/exit_status/exit_status.h"
+#include "tools/failure/failure.h"
 #include "tools/key_file/key_file_edit.h"
 #include "tools/korvane_keys/key_file_store.h"
 

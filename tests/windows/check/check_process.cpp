@@ -1,7 +1,7 @@
 #include "check/check_process.h"
 
 #include "check/check_files.h"
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 // (SIGIO) when one opens it.
 #include "tools/korvane_keys/key_file_store.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 #include "tools/key_file/key_file_name.h"
 
 #include <cerrno>

@@ -7,9 +7,9 @@
 // key file from before it is read to the save.
 #include "tools/korvane_keys/key_file_store.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 #include "tools/key_file/key_file_name.h"
-#include "tools/safe_write/file_kind.h"
+#include "tools/file_kind/file_kind.h"
 
 #include <chrono>
 #include <thread>

@@ -2,7 +2,7 @@
 // the rename and on the folder after it.
 #include "tools/safe_write/safe_write.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 #include <chrono>

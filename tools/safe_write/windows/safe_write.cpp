@@ -6,7 +6,7 @@
 // a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
 
-#include "tools/exit_status/system_reason.h"
+#include "tools/failure/system_reason.h"
 
 #include <windows.h>
 

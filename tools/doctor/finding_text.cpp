@@ -1,0 +1,278 @@
+#include "tools/doctor/finding_text.h"
+
+#include "tools/key_file/binding_problems.h"
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/key_file_rules.h"
+#include "tools/key_file/virtual_keys.h"
+#include "tools/doctor/binding_warnings.h"
+
+#include <functional>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+using Clause = std::function<std::string(std::size_t key, const KeyDetail &detail)>;
+
+// One clause for each key the finding concerns, in the key table's order;
+// empty clauses left out.
+std::vector<std::string> clauses(const Finding &finding, const Clause &clause) {
+    std::vector<std::string> texts;
+    for (std::size_t key = 0; key < keyNameCount; ++key) {
+        if (!finding.keys[key].concerned) continue;
+        if (std::string text = clause(key, finding.keys[key]); !text.empty())
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+// Short clauses as "A, B and C".
+std::string joinedClauses(const Finding &finding, const Clause &clause) {
+    return joinedList(clauses(finding, clause));
+}
+
+// Clauses that hold commas of their own, as "A; B; C".
+std::string listedClauses(const Finding &finding, const Clause &clause) {
+    std::string text;
+    for (const std::string &part : clauses(finding, clause))
+        text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+std::string nameOf(std::size_t key) { return keyNames[key].name; }
+
+std::string namesOf(const Finding &finding) {
+    return joinedClauses(finding, [](std::size_t key, const KeyDetail &) { return nameOf(key); });
+}
+
+bool oneKey(const Finding &finding) {
+    std::size_t count = 0;
+    for (const KeyDetail &detail : finding.keys) count += detail.concerned;
+    return count == 1;
+}
+
+bool oneLine(const Finding &finding) { return finding.lines.count == 1; }
+
+std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+
+const char *const deleteCtrlZ = "Delete that byte (an editor may show it as a box or as SUB).";
+
+std::string lowerFirst(std::string text) {
+    // "Left mouse button", not "Ctrl+Break" or "X1 mouse button".
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z' &&
+        text.compare(0, 4, "Ctrl") != 0)
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+// What it means that none of the finding's keys works: without the clutch
+// nothing else matters.
+std::string consequence(const Finding &finding) {
+    for (std::size_t key = 0; key < keyNameCount; ++key)
+        if (finding.keys[key].concerned && keyNames[key].role == KeyRole::Clutch)
+            return lostKeyConsequence(key);
+    return joinedClauses(finding,
+                         [](std::size_t key, const KeyDetail &) { return keyNames[key].words; }) +
+           " can never be selected";
+}
+
+// ", but NAME cannot be CODE: it is ..." for a meant code that set would
+// refuse; empty for one it would take.
+std::string refusedClause(std::size_t key, const KeyDetail &detail) {
+    if (detail.refusal.empty()) return "";
+    return ", but " + nameOf(key) + " cannot be " + std::to_string(detail.meant) + ": " +
+           detail.refusal;
+}
+
+// The cure for the keys whose meant code set would refuse: bind, below.
+std::string refusedCure(const Finding &finding) {
+    std::size_t refused = 0;
+    for (const KeyDetail &detail : finding.keys)
+        refused += detail.concerned && !detail.refusal.empty();
+    if (refused == 0) return "";
+    return refused == 1 ? " Choose that key by pressing it (below)."
+                        : " Choose those keys by pressing them (below).";
+}
+
+std::string misnamedFile(const Finding &finding) { return misnamedAdvice(finding.fileName); }
+
+std::string utf16(const Finding &) {
+    return "the file is saved as UTF-16 (a NUL byte beside every letter): the plugin reads "
+           "bytes, so no key name can match. Save it as UTF-8 or ANSI: in Notepad, File, Save As, "
+           "Encoding UTF-8 or ANSI, Save.";
+}
+
+std::string commentSetsKey(const Finding &finding) {
+    return linesText(finding.lines) +
+           (oneLine(finding) ? " looks like a note, but it sets " : " look like notes, but set ") +
+           joinedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return nameOf(key) + " to " + std::to_string(detail.value);
+                         }) +
+           ": the reader has no comments, so keep key names out of notes.";
+}
+
+std::string zeroFromHex(const Finding &finding) {
+    std::string text = linesText(finding.lines) + ": " +
+                       listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
+                           return nameOf(key) + " becomes 0, no key: the number in " +
+                                  quoted(detail.text) + " ends at the " +
+                                  quoted(std::string(1, detail.stopByte));
+                       });
+    const std::string hex = listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
+        return detail.meant < 0 ? std::string()
+                                : detail.text + " is " + std::to_string(detail.meant) +
+                                      refusedClause(key, detail);
+    });
+    return text + ". Key codes are decimal" + (hex.empty() ? "" : ": " + hex) + "." +
+           refusedCure(finding);
+}
+
+std::string nameInsideWord(const Finding &finding) {
+    return linesText(finding.lines) + ": the reader takes " +
+           listedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return "the " + nameOf(key) + " inside " + quoted(detail.text) +
+                                    " and sets " + nameOf(key) + " to " +
+                                    std::to_string(detail.value);
+                         }) +
+           ", since a key name counts inside a longer word. If a line is not meant for that key, "
+           "keep the name out of it.";
+}
+
+std::string severalNames(const Finding &finding) {
+    return linesText(finding.lines) + (oneLine(finding) ? " names " : " name ") +
+           listedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return detail.text + ": the reader takes only " + nameOf(key) +
+                                    ", the first in its order, and sets " + nameOf(key) + " to " +
+                                    std::to_string(detail.value) + " and no other key";
+                         }) +
+           ". Keep one key name a line.";
+}
+
+std::string mouseButtonCode(const Finding &finding) {
+    return linesText(finding.lines) + ": " +
+           listedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             const std::string digit = std::to_string(detail.value);
+                             return nameOf(key) + " is " + digit + ", " +
+                                    (detail.value == 3 ? "" : "the ") +
+                                    lowerFirst(virtualKeyName(detail.value)) + " (the " + digit +
+                                    " key on the top row is " + std::to_string(detail.meant) +
+                                    refusedClause(key, detail) + ")";
+                         }) +
+           ". Key codes are Windows virtual-key codes, not the key's digit or another game's scan "
+           "code." +
+           refusedCure(finding);
+}
+
+std::string keyNameForCode(const Finding &finding) {
+    const std::string write = joinedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
+        return detail.refusal.empty() ? nameOf(key) + "=" + std::to_string(detail.meant)
+                                      : std::string();
+    });
+    return linesText(finding.lines) + (oneLine(finding) ? " changes" : " change") +
+           " nothing: a value must be a key's code, a number, and " +
+           listedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return detail.text + " is " + std::to_string(detail.meant) +
+                                    refusedClause(key, detail);
+                         }) +
+           "." +
+           (write.empty()
+                ? ""
+                : " Write " + write +
+                      (oneLine(finding) ? " there." : ", each on the last line that names it.")) +
+           refusedCure(finding);
+}
+
+std::string valueCutByCtrlZ(const Finding &finding) {
+    return linesText(finding.lines) + ": a 0x1A byte cuts " +
+           joinedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return nameOf(key) + "'s value " +
+                                    (detail.sets ? "to " + std::to_string(detail.value) : "off");
+                         }) +
+           " and ends the file there, so nothing after it is read. " + deleteCtrlZ;
+}
+
+std::string namesPastCtrlZ(const Finding &finding) {
+    return linesText(finding.lines) + (oneLine(finding) ? " names " : " name ") + namesOf(finding) +
+           ", but the reader never reaches " + (oneLine(finding) ? "it" : "them") +
+           ": the 0x1A byte on line " + std::to_string(finding.ctrlZLine) + " ends the file. " +
+           deleteCtrlZ;
+}
+
+std::string emptyFile(const Finding &) { return "the file is empty, so it binds no key."; }
+
+std::string noKeyName(const Finding &) {
+    std::vector<std::string> names;
+    for (const KeyDefinition &key : keyNames) names.emplace_back(key.name);
+    return "no line that the plugin reads names a key (" + joinedList(names) +
+           ", in that case), so it binds nothing.";
+}
+
+std::string sentenceOf(BindingProblem::Kind kind) { return ruleOf(kind).sentence; }
+
+std::string unbound(const Finding &finding) {
+    return namesOf(finding) + (oneKey(finding) ? " is " : " are ") +
+           sentenceOf(BindingProblem::Kind::Unbound) + ": " + consequence(finding) + ".";
+}
+
+std::string notAKeyCode(const Finding &finding) {
+    return joinedClauses(finding,
+                         [](std::size_t key, const KeyDetail &detail) {
+                             return nameOf(key) + " is " + std::to_string(detail.value);
+                         }) +
+           (oneKey(finding) ? ", not a key code (" : ", not key codes (") +
+           std::to_string(lowestKeyCode) + " to " + std::to_string(highestKeyCode) +
+           "): " + sentenceOf(BindingProblem::Kind::NotAKeyCode) + ", so " + consequence(finding) +
+           ".";
+}
+
+std::string codeClause(std::size_t key, const KeyDetail &detail) {
+    return nameOf(key) + " is " + keyCodeText(detail.value);
+}
+
+std::string accelerateKey(const Finding &finding) {
+    return joinedClauses(finding, codeClause) + ", " +
+           sentenceOf(BindingProblem::Kind::AccelerateKey) + ".";
+}
+
+std::string switchKey(const Finding &finding) {
+    return joinedClauses(finding, codeClause) + ", " + sentenceOf(BindingProblem::Kind::SwitchKey) +
+           ".";
+}
+
+std::string sharedCode(const Finding &finding) {
+    return listedClauses(
+               finding,
+               [](std::size_t key, const KeyDetail &detail) {
+                   const std::string consequence = sharedCodeConsequence(detail.other, key);
+                   if (detail.value == detail.otherValue)
+                       return nameOf(detail.other) + " and " + nameOf(key) + " are both " +
+                              keyCodeText(detail.value) + ": " + consequence;
+                   return nameOf(detail.other) + " is " + keyCodeText(detail.otherValue) + " and " +
+                          nameOf(key) + " is " + keyCodeText(detail.value) + ", and " +
+                          oneKeyClause(detail.value, detail.otherValue) + ": " + consequence;
+               }) +
+           ".";
+}
+
+using FindingText = std::string (*)(const Finding &finding);
+
+// In the order of Mistake.
+constexpr FindingText findingTexts[] = {
+    misnamedFile,    utf16,          commentSetsKey,  zeroFromHex,    nameInsideWord, severalNames,
+    mouseButtonCode, keyNameForCode, valueCutByCtrlZ, namesPastCtrlZ, emptyFile,      noKeyName,
+    unbound,         notAKeyCode,    accelerateKey,   switchKey,      sharedCode,
+};
+static_assert(std::size(findingTexts) == static_cast<std::size_t>(Mistake::SharedCode) + 1,
+              "one text for each Mistake");
+
+} // namespace
+
+std::string findingText(const Finding &finding) {
+    return findingTexts[static_cast<std::size_t>(finding.mistake)](finding);
+}

@@ -1,0 +1,66 @@
+// What the doctor finds wrong in a key file: one Mistake for each kind of
+// mistake a player makes, found once however many lines make it, with the
+// lines and keys it concerns. Deriving a finding and saying it are apart:
+// line_warnings and binding_warnings find, finding_text says.
+#pragma once
+
+#include "config/key_bindings.h"
+#include "tools/doctor/doctor_text.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Mistake : std::uint8_t {
+    // About the file as a whole.
+    MisnamedFile, // a name the plugin never reads, such as Korvaneconfig.ini.txt
+    Utf16,        // saved as UTF-16: no key name can match; nothing else is said
+    // About lines, said in the order of their first line.
+    CommentSetsKey,  // "; FirstGear=48 was the old one" sets FirstGear
+    ZeroFromHex,     // ThirdGear=0x33 reads as 0
+    NameInsideWord,  // AutoClutch=0 sets Clutch
+    SeveralNames,    // FourthGear=52 ; not FirstGear sets FirstGear
+    MouseButtonCode, // FirstGear=1: a mouse button, not the 1 key
+    KeyNameForCode,  // Clutch = Shift: a name where a code must be
+    ValueCutByCtrlZ, // FourthGear=5<0x1A>2
+    NamesPastCtrlZ,  // key lines after the 0x1A byte that ends the file
+    // About the bindings that result.
+    EmptyFile,
+    NoKeyName,     // no line names a key, so nothing is bound
+    Unbound,       // the clutch or a gear key is 0
+    NotAKeyCode,   // outside 1 to 254: never pressed
+    AccelerateKey, // W
+    SwitchKey,     // the Right arrow
+    SharedCode,    // two keys on one key to Windows: one code, or a side and its generic key
+};
+
+// What a finding says of one key.
+struct KeyDetail {
+    bool concerned = false;
+    bool sets = false;                // its line sets it (to `value`)
+    std::int32_t value = 0;           // what its line sets it to, or its code
+    std::int32_t meant = -1;          // the code it was probably meant to be; -1: none known
+    std::string text;                 // the bytes the finding quotes: "AutoClutch", "Shift"
+    char stopByte = 0;                // ZeroFromHex: where the digits stop
+    std::size_t other = keyNameCount; // SharedCode: the earlier key on the same key
+    std::int32_t otherValue = 0;      // SharedCode: the earlier key's code
+    std::string refusal; // why set would refuse `meant`, as "it is ..."; empty: it would not
+};
+
+struct Finding {
+    Mistake mistake;
+    LineList lines; // the lines that make the mistake; none for the bindings'
+    std::array<KeyDetail, keyNameCount> keys{};
+    std::uint64_t ctrlZLine = 0; // the line whose 0x1A byte ends the file
+    std::string fileName;        // MisnamedFile: as it is
+};
+
+// At most one finding for each Mistake, in the order first found.
+using Findings = std::vector<Finding>;
+
+// The finding of that mistake, added at the end when there is none yet.
+Finding &findingFor(Findings &findings, Mistake mistake);
+
+// Notes a line and a key's detail under `mistake`.
+KeyDetail &noteMistake(Findings &findings, Mistake mistake, std::uint64_t line, std::size_t key);

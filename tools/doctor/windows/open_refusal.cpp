@@ -1,0 +1,19 @@
+#include "tools/doctor/open_refusal.h"
+
+#include "tools/failure/system_reason.h"
+
+#include <windows.h>
+
+std::string openRefusal(const std::filesystem::path &file, int error) {
+    // The runtime says only "Permission denied" for a share mode that keeps
+    // readers out; opened sharing everything, the file tells which it was.
+    HANDLE open = CreateFileW(file.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (open != INVALID_HANDLE_VALUE) CloseHandle(open);
+    if (open != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+        return systemReason(error);
+    return systemReason(SystemError::windowsApi(ERROR_SHARING_VIOLATION)) +
+           ": another program (perhaps the game) has it open and lets no one read it; close that "
+           "program, or run korvane-keys again after the game has ended";
+}

@@ -1,7 +1,0 @@
-#include "tools/exit_status/system_reason.h"
-
-#include <cstring>
-
-std::string systemReason(SystemError error) {
-    return error.errnoValue != 0 ? std::strerror(error.errnoValue) : "unknown error";
-}
