@@ -10,8 +10,8 @@
 #include "bench/allocation_counter.h"
 #include "bench/answering_host.h"
 #include "config/key_file.h"
-#include "tools/key_file/key_file_edit.h"
 #include "tools/doctor/key_file_doctor.h"
+#include "tools/key_file/key_file_edit.h"
 #include "transmission/gearbox.h"
 #include "transmission/transmission_tick.h"
 
@@ -112,7 +112,7 @@ void keyFileDoctor(benchmark::State &run, const fs::path &file) {
         std::ifstream in(file, std::ios::binary);
         std::ostream nowhere(nullptr);
         KeyFileVerdict verdict;
-        benchmark::DoNotOptimize(explainKeyFile(in, nowhere, "", verdict).done);
+        benchmark::DoNotOptimize(!explainKeyFile(in, nowhere, "", verdict));
     }
     run.SetBytesProcessed(run.iterations() * static_cast<std::int64_t>(fs::file_size(file)));
 }
@@ -187,7 +187,7 @@ long peakMemoryOfExplaining(const fs::path &file) {
         std::ifstream in(file, std::ios::binary);
         std::ostream nowhere(nullptr);
         KeyFileVerdict verdict;
-        return explainKeyFile(in, nowhere, "", verdict).done;
+        return !explainKeyFile(in, nowhere, "", verdict);
     });
 }
 

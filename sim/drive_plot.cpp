@@ -1,5 +1,7 @@
 #include "sim/drive_plot.h"
 
+#include "sim/player_view.h"
+
 #include "sim/plot_labels.h"
 #include "sim/subtitle_text.h"
 #include "tools/console/console_text.h"
@@ -600,19 +602,17 @@ void plotTraceEvent(DrivePlot &plot, const TraceEvent &event) {
     }
     if (plot.frames.empty()) return; // scriptRegister, before the first frame
     PlotFrame &frame = plot.frames.back();
-    if (event.kind == TraceEventKind::ScriptWait) {
-        if (event.value > 0) frame.waits.push_back(event.value);
-        return;
-    }
-    const std::uint64_t second = argumentSlot(event, 1);
-    if (isCall(event, GameOperation::AddSubtitleText)) {
-        showSubtitle(frame, shownSubtitle(slotText(argumentSlot(event, 0))));
-    } else if (isCall(event, GameOperation::SetEntityMaxSpeed) && event.argumentCount >= 2) {
-        const float cap = slotFloat(second);
-        if (std::isfinite(cap)) frame.cap = cap;
-    } else if (isCall(event, GameOperation::SetVehicleEngineOn) && event.argumentCount >= 2 &&
-               second == 0) {
-        ++frame.engineOffs;
+    const PlayerView seen = playerViewOf(event);
+    switch (seen.kind) {
+    case PlayerView::Kind::Subtitle: showSubtitle(frame, seen.subtitle); break;
+    case PlayerView::Kind::Cap:
+        if (std::isfinite(seen.cap)) frame.cap = seen.cap;
+        break;
+    case PlayerView::Kind::EngineOff: ++frame.engineOffs; break;
+    case PlayerView::Kind::Wait: frame.waits.push_back(seen.wait); break;
+    case PlayerView::Kind::Nothing:
+    case PlayerView::Kind::EngineOn:
+    case PlayerView::Kind::UnknownCall: break;
     }
 }
 

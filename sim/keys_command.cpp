@@ -2,7 +2,6 @@
 #include "sim/commands.h"
 #include "tools/console/console_text.h"
 #include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
 #include "tools/file_kind/file_kind.h"
 
 #include <cerrno>
@@ -18,22 +17,22 @@ int printKeyBindings(const std::vector<std::string> &files) {
     int status = exitDone;
     for (const std::string &path : files) {
         if (fileKind(std::filesystem::u8path(path)).kind == FileKind::Other) {
-            status = reportOutcome(
-                "korvane-sim", fileFailed("open key file", path, notAFileReason(FileKind::Other)));
+            status = reportFailure(
+                "korvane-sim", during(failureOf(Problem::NotRegularFile), Step::OpenKeyFile, path));
             continue;
         }
         errno = 0;
         std::ifstream file(std::filesystem::u8path(path), keyFileMode);
         if (!file.is_open()) {
-            status = reportOutcome("korvane-sim",
-                                   fileFailed("open key file", path, systemReason(errno)));
+            status =
+                reportFailure("korvane-sim", during(systemFailure(errno), Step::OpenKeyFile, path));
             continue;
         }
         KeyBindings bindings;
         readKeyBindings(file, bindings);
         if (file.bad()) {
-            status = reportOutcome("korvane-sim",
-                                   fileFailed("read key file", path, systemReason(errno)));
+            status =
+                reportFailure("korvane-sim", during(systemFailure(errno), Step::ReadKeyFile, path));
             continue;
         }
         if (files.size() > 1) std::printf("== %s\n", escapedText(path).c_str());

@@ -6,9 +6,9 @@
 #include "sim/help_text.h"
 #include "tools/console/console_streams.h"
 #include "tools/console/console_text.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "tools/failure/failure.h"
 #include "tools/failure/standard_output.h"
-#include "tools/doctor/key_file_doctor.h"
 #include "tools/program_entry/program_entry.h"
 
 #include <cerrno>

@@ -1,7 +1,5 @@
 #include "sim/plot_target.h"
 
-#include "tools/failure/system_reason.h"
-
 #include <cerrno>
 
 namespace {
@@ -21,20 +19,15 @@ bool sameFile(const fs::path &a, const fs::path &b) {
 
 } // namespace
 
-std::string plotTargetProblem(const fs::path &plot, const std::vector<RunInput> &inputs,
-                              bool &refused) {
-    refused = false;
-    for (const RunInput &input : inputs) {
-        if (!sameFile(plot, input.path)) continue;
-        refused = true;
-        return "--plot '" + plot.u8string() + "' names " + input.what + " of the run ('" +
-               input.path.u8string() + "'): the picture would take its place; give --plot a " +
-               "file of its own";
-    }
+Failure checkPlotTarget(const fs::path &plot, const std::vector<RunInput> &inputs) {
+    for (const RunInput &input : inputs)
+        if (sameFile(plot, input.path))
+            return failureOf(Problem::PlotOverInput,
+                             {plot.u8string(), input.what, input.path.u8string()});
     std::error_code error;
-    if (fs::is_directory(plot, error)) return systemReason(EISDIR);
+    if (fs::is_directory(plot, error)) return systemFailure(EISDIR);
     const fs::file_status folder = fs::status(plot.parent_path(), error);
-    if (folder.type() == fs::file_type::not_found) return systemReason(ENOENT);
-    if (!fs::is_directory(folder)) return systemReason(error ? error.value() : ENOTDIR);
-    return "";
+    if (folder.type() == fs::file_type::not_found) return systemFailure(ENOENT);
+    if (!fs::is_directory(folder)) return systemFailure(error ? error.value() : ENOTDIR);
+    return {};
 }

@@ -4,6 +4,8 @@
 // before it starts.
 #pragma once
 
+#include "tools/failure/failure.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ struct RunInput {
     std::filesystem::path path;
 };
 
-// "" when the picture may go to `plot`; else why not. `refused` tells a
-// refusal (an input of the run named) from a folder that cannot take it.
-std::string plotTargetProblem(const std::filesystem::path &plot,
-                              const std::vector<RunInput> &inputs, bool &refused);
+// Empty when the picture may go to `plot`; else why not: Problem::PlotOverInput,
+// a mistake of the command line, for an input of the run, or the system's
+// error for a folder that cannot take it.
+Failure checkPlotTarget(const std::filesystem::path &plot, const std::vector<RunInput> &inputs);

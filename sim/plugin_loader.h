@@ -23,6 +23,6 @@ std::string absolutePath(const std::string &path);
 // the player's bin/ folder beside the test-bin/ that holds the program).
 std::string defaultPluginPath();
 
-StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin);
+Failure loadPlugin(const std::string &path, LoadedPlugin &plugin);
 
-FileOutcome changeDirectory(const std::string &path);
+Failure changeDirectory(const std::string &path);

@@ -11,7 +11,6 @@
 #include "sim/trace_summary.h"
 #include "tools/console/console_text.h"
 #include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/safe_write/safe_write.h"
 
@@ -29,59 +28,74 @@ constexpr char program[] = "korvane-sim";
 // The summary as the run's sink: each frame's lines are written on as soon
 // as they are finished.
 struct SummarySink : TraceSink {
+    explicit SummarySink(bool spooled) { openSummaryOutput(output, spooled); }
     TraceSummary summary;
     SummaryOutput output;
     void take(const TraceEvent &event) override {
         summarizeTraceEvent(summary, event);
         writeSummaryLines(output, takeSummaryLines(summary));
     }
+    bool broken() const override { return output.writeError != 0; }
+    Failure finish() override {
+        writeSummaryLines(output, finishTraceSummary(summary));
+        if (!output.spooled) {
+            const int error =
+                output.writeError != 0 ? output.writeError : standardOutputFlushError();
+            if (error == 0) return {};
+            Failure unwritten = systemFailure(error, Problem::OutputNotWritten);
+            unwritten.names = {"summary"};
+            return unwritten;
+        }
+        return finishSummaryOutput(output);
+    }
 };
 
+// The picture, written once the drive is over: it replaces its file only
+// when all before it was written.
 struct PlotSink : TraceSink {
+    PlotSink(std::filesystem::path target, std::string asked, std::string scenario)
+        : path(std::move(target)), named(std::move(asked)), title(std::move(scenario)) {}
+    std::filesystem::path path;
+    std::string named; // as the command line gave it
+    std::string title;
     DrivePlot plot;
     void take(const TraceEvent &event) override { plotTraceEvent(plot, event); }
+    Failure finish() override {
+        const Failure written = replaceFileSafely(path, drivePlotSvg(plot, title));
+        return written ? during(written, Step::WritePlot, named) : Failure{};
+    }
 };
 
-// One run: what it was asked and where its events go.
+// One run: what it was asked and where its events go, in the order they
+// take each event: the trace, the summary, the picture.
 struct Run {
     explicit Run(const RunOptions &asked) : options(asked) {}
     const RunOptions &options;
-    TracePrinter trace;
-    SummarySink summary;
-    PlotSink plot;
-    bool printing = false;
-    bool summarizing = false;
-    bool plotting = false;
+    std::vector<std::unique_ptr<TraceSink>> sinks;
 };
 
-// The run's one reporter of a failed step. Every message is escaped: a byte
-// of a scenario or of a name never reaches the terminal raw, and a NUL byte
-// never cuts the message short. What the plugin traced so far goes out
-// before it.
-int fail(Run &run, const StepOutcome &outcome) {
-    flushTrace(run.trace);
-    return reportOutcome(program, stepFailed(escapedText(outcome.message)));
-}
-
-int fail(Run &run, const FileOutcome &outcome) {
-    return fail(run, stepFailed(outcomeMessage(outcome)));
+// The run's one reporter of a failure, after what the plugin traced so far.
+// Its paths and names are escaped: a byte of a scenario or of a name never
+// reaches the terminal raw.
+int fail(Run &run, const Failure &failure) {
+    for (const auto &sink : run.sinks) sink->flush();
+    return reportFailure(program, failure);
 }
 
 // A command line that the run will not carry out.
 int refuse(Run &run, const std::string &message) {
-    flushTrace(run.trace);
+    for (const auto &sink : run.sinks) sink->flush();
     return reportBadCommandLine(program, escapedText(message));
 }
 
 // The scenario as a stream to read twice, once to check it and once to
 // drive: the file itself, read a line at a time, or, where it cannot be read
-// again (a pipe), its bytes in memory. Else what could not be done to it
-// ("open" or "read", and the system's words).
-FileOutcome openScenario(const std::string &path, std::unique_ptr<std::istream> &in) {
+// again (a pipe), its bytes in memory. Else what could not be done to it.
+Failure openScenario(const std::string &path, std::unique_ptr<std::istream> &in) {
     const std::filesystem::path name = std::filesystem::u8path(path);
     errno = 0;
     auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
-    if (!*file) return fileFailed("open scenario", path, systemReason(errno));
+    if (!*file) return during(systemFailure(errno), Step::OpenScenario, path);
     std::error_code error;
     if (std::filesystem::is_regular_file(name, error)) {
         in = std::move(file);
@@ -93,7 +107,7 @@ FileOutcome openScenario(const std::string &path, std::unique_ptr<std::istream> 
     std::string text;
     while (file->read(chunk, sizeof chunk) || file->gcount() > 0)
         text.append(chunk, static_cast<std::size_t>(file->gcount()));
-    if (file->bad()) return fileFailed("read scenario", path, systemReason(errno));
+    if (file->bad()) return during(systemFailure(errno), Step::ReadScenario, path);
     in = std::make_unique<std::istringstream>(std::move(text));
     return {};
 }
@@ -119,64 +133,54 @@ ScenarioCheck checkScenario(std::istream &in, std::uint64_t frameLimit) {
     return check;
 }
 
-// Why the plugin will bind no key from the current folder's key file, or ""
-// when it can read one. Opened as the plugin's probe opens it; a folder opens
-// on some systems and then fails the first read, so it is named as such.
-std::string keyFileProblem() {
+// Why the plugin will bind no key from the current folder's key file, in
+// `directory`; empty when it can read one. Opened as the plugin's probe opens
+// it; a folder opens on some systems and then fails the first read, so it is
+// named as such.
+Failure keyFileProblem(const std::string &directory) {
+    const auto problem = [&](Failure failure) {
+        failure.names = {directory, keyFileName};
+        return failure;
+    };
     errno = 0;
     std::ifstream file(keyFileName, keyFileMode);
-    if (!file.is_open()) return std::string(keyFileName) + ": " + systemReason(errno);
+    if (!file.is_open()) return problem(systemFailure(errno, Problem::NoKeyFileHere));
     std::error_code error;
     if (std::filesystem::is_directory(keyFileName, error))
-        return std::string(keyFileName) + " is a folder";
+        return problem(failureOf(Problem::NoKeyFileFolderHere));
     errno = 0;
     file.peek();
-    if (file.bad()) return std::string(keyFileName) + ": " + systemReason(errno);
-    return "";
+    if (file.bad()) return problem(systemFailure(errno, Problem::NoKeyFileHere));
+    return {};
 }
 
-// Said once, on standard error, so that standard output stays the trace.
+// Said once, on standard error, so that standard output stays the trace: a
+// note, not a failure of the run.
 void noteKeyFile(const std::string &directory) {
-    const std::string problem = keyFileProblem();
-    if (problem.empty()) return;
-    writeText(stderr, std::string(program) + ": " +
-                          escapedText("no key file the plugin can read in '" + directory + "' (" +
-                                      problem + ")") +
-                          ": no key is bound: the gearbox stays in first gear; --dir names the "
-                          "folder of the key file\n");
-}
-
-// The errno of a failed write to standard output so far, or 0.
-int standardOutputError(const Run &run) {
-    if (run.trace.writeError != 0) return run.trace.writeError;
-    const SummaryOutput &summary = run.summary.output;
-    if (summary.writeError != 0 && !summary.spooled) return summary.writeError;
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
-    return 0;
+    if (const Failure problem = keyFileProblem(directory))
+        writeText(stderr, std::string(program) + ": " + failureMessage(problem) + "\n");
 }
 
 // What a line asks of the process before its first frame: another current
 // folder (relative to `base`, the --dir folder), the script started afresh on
 // a new fiber with the plugin's module state left as it is. Failed, saying
 // why, when it cannot be done.
-StepOutcome changeProcess(const FrameLine &line, const std::filesystem::path &base) {
-    if (line.folder) {
-        const FileOutcome changed =
-            changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string());
-        if (!changed.done) return stepFailed(outcomeMessage(changed));
-    }
+Failure changeProcess(const FrameLine &line, const std::filesystem::path &base) {
+    if (line.folder)
+        if (Failure changed =
+                changeDirectory((base / std::filesystem::u8path(*line.folder)).u8string()))
+            return changed;
     if (!line.restart) return {};
     deleteScriptFiber();
     if (createScriptFiber(simRegisteredScript())) return {};
-    return stepFailed("cannot make a new fiber to start the script again");
+    return failureOf(Problem::NoRestartFiber);
 }
 
 // Each frame resumes the script once, up to its next scriptWait. After the
 // last frame the script stays suspended; it is never resumed again. A drive
 // whose output can no longer be written stops there (done: finishing the
 // outputs says why), and one whose line asks what cannot be done fails.
-StepOutcome drive(const Run &run, std::istream &in) {
+Failure drive(const Run &run, std::istream &in) {
     std::error_code noError;
     const std::filesystem::path base = std::filesystem::current_path(noError);
     std::uint64_t frame = 0;
@@ -186,10 +190,8 @@ StepOutcome drive(const Run &run, std::istream &in) {
     std::string error;
     for (ScenarioStep step; (step = nextFrameLine(reader, line, error)) != ScenarioStep::End;) {
         // Checked before the drive: only a file changed since reads otherwise.
-        if (step == ScenarioStep::Malformed)
-            return stepFailed("the scenario changed while it ran: line " + error);
-        StepOutcome changed = changeProcess(line, base);
-        if (!changed.done) return changed;
+        if (step == ScenarioStep::Malformed) return failureOf(Problem::ScenarioChanged, {error});
+        if (Failure changed = changeProcess(line, base)) return changed;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
             if (line.tick)
                 tick = *line.tick;
@@ -197,45 +199,22 @@ StepOutcome drive(const Run &run, std::istream &in) {
                 tick += frameTickStep;
             simBeginFrame(line.world, tick, ++frame);
             resumeScriptFiber();
-            if (run.trace.writeError != 0 || run.summary.output.writeError != 0) return {};
+            for (const auto &sink : run.sinks)
+                if (sink->broken()) return {};
         }
     }
-    if (in.bad())
-        return stepFailed("cannot read scenario '" + run.options.scenarioPath + "' again");
-    return {};
+    if (!in.bad()) return {};
+    Failure unread = failureOf(Problem::ScenarioUnreadableAgain);
+    unread.path = run.options.scenarioPath;
+    return unread;
 }
 
-// The outputs, once the drive is over: the rest of the trace, the summary
-// after it, and last the picture, which replaces its file only when all
-// before it was written.
-int finishOutputs(Run &run, const std::filesystem::path &plotPath) {
-    const RunOptions &options = run.options;
-    flushTrace(run.trace);
-    const char *outputName = options.summary == Summary::Instead ? "summary" : "trace";
-    SummaryOutput &summary = run.summary.output;
-    if (run.summarizing) writeSummaryLines(summary, finishTraceSummary(run.summary.summary));
-    if (const int error = standardOutputError(run))
-        return fail(run, stepFailed("cannot write the " + std::string(outputName) +
-                                    " to standard output: " + systemReason(error)));
-    if (run.summarizing) {
-        const StepOutcome finished = finishSummaryOutput(summary);
-        if (!finished.done) return fail(run, finished);
-    }
-    if (!run.plotting) return exitDone;
-    const WriteOutcome plotted =
-        replaceFileSafely(plotPath, drivePlotSvg(run.plot.plot, fileNameOf(options.scenarioPath)));
-    return plotted.done ? exitDone
-                        : fail(run, fileFailed("write plot", options.plotPath, plotted.reason));
-}
-
-// The run's sinks, in the order they take each event: the trace, the
-// summary, the picture.
-std::vector<TraceSink *> sinksOf(Run &run) {
-    std::vector<TraceSink *> sinks;
-    if (run.printing) sinks.push_back(&run.trace);
-    if (run.summarizing) sinks.push_back(&run.summary);
-    if (run.plotting) sinks.push_back(&run.plot);
-    return sinks;
+// The outputs, once the drive is over, each finished in turn: the rest of
+// the trace, the summary after it, and last the picture.
+int finishOutputs(Run &run) {
+    for (const auto &sink : run.sinks)
+        if (const Failure failure = sink->finish()) return fail(run, failure);
+    return exitDone;
 }
 
 } // namespace
@@ -243,12 +222,11 @@ std::vector<TraceSink *> sinksOf(Run &run) {
 int runScenario(const RunOptions &options) {
     Run run(options);
     std::unique_ptr<std::istream> in;
-    const FileOutcome opened = openScenario(options.scenarioPath, in);
-    if (!opened.done) return fail(run, opened);
+    if (const Failure opened = openScenario(options.scenarioPath, in)) return fail(run, opened);
     const bool plotting = !options.plotPath.empty();
     const ScenarioCheck check = checkScenario(*in, plotting ? plotFrameLimit : ~std::uint64_t{0});
     if (in->bad())
-        return fail(run, fileFailed("read scenario", options.scenarioPath, systemReason(errno)));
+        return fail(run, during(systemFailure(errno), Step::ReadScenario, options.scenarioPath));
     if (check.malformed)
         return reportMalformedFile(program, escapedText(options.scenarioPath),
                                    escapedText(check.error));
@@ -273,39 +251,35 @@ int runScenario(const RunOptions &options) {
     const fs::path plotPath =
         options.plotPath.empty() ? fs::path() : fs::absolute(fs::u8path(options.plotPath), noError);
     if (!options.plotPath.empty()) {
-        bool refused = false;
-        const std::string problem = plotTargetProblem(
+        const Failure unfit = checkPlotTarget(
             plotPath,
             {{"the scenario", fs::absolute(fs::u8path(options.scenarioPath), noError)},
              {"the plugin", fs::u8path(plugin)},
-             {"the key file", fs::absolute(fs::u8path(options.directory), noError) / keyFileName}},
-            refused);
-        if (refused) return refuse(run, problem);
-        if (!problem.empty()) return fail(run, fileFailed("write plot", options.plotPath, problem));
+             {"the key file", fs::absolute(fs::u8path(options.directory), noError) / keyFileName}});
+        if (unfit.problem == Problem::PlotOverInput) return fail(run, unfit);
+        if (unfit) return fail(run, during(unfit, Step::WritePlot, options.plotPath));
     }
-    const FileOutcome changed = changeDirectory(options.directory);
-    if (!changed.done) return fail(run, changed);
+    if (const Failure changed = changeDirectory(options.directory)) return fail(run, changed);
     noteKeyFile(options.directory);
 
-    run.printing = options.summary != Summary::Instead;
-    run.summarizing = options.summary != Summary::None;
-    run.plotting = !options.plotPath.empty();
-    if (run.summarizing)
-        openSummaryOutput(run.summary.output, options.summary == Summary::AfterTrace);
-    simSetSinks(sinksOf(run));
+    if (options.summary != Summary::Instead) run.sinks.push_back(std::make_unique<TracePrinter>());
+    if (options.summary != Summary::None)
+        run.sinks.push_back(std::make_unique<SummarySink>(options.summary == Summary::AfterTrace));
+    if (plotting)
+        run.sinks.push_back(std::make_unique<PlotSink>(plotPath, options.plotPath,
+                                                       fileNameOf(options.scenarioPath)));
+    std::vector<TraceSink *> sinks;
+    for (const auto &sink : run.sinks) sinks.push_back(sink.get());
+    simSetSinks(sinks);
     // The sinks live in `run`: the host lets go of them however the run ends.
     const struct Detach {
         ~Detach() { simSetSinks({}); }
     } detach;
     LoadedPlugin loaded;
-    const StepOutcome load = loadPlugin(plugin, loaded);
-    if (!load.done) return fail(run, load);
-    if (simRegisteredScript() == nullptr)
-        return fail(run, stepFailed("the plugin registered no script"));
-    if (!createScriptFiber(simRegisteredScript()))
-        return fail(run, stepFailed("cannot make the script's fiber"));
+    if (const Failure load = loadPlugin(plugin, loaded)) return fail(run, load);
+    if (simRegisteredScript() == nullptr) return fail(run, failureOf(Problem::NoScript));
+    if (!createScriptFiber(simRegisteredScript())) return fail(run, failureOf(Problem::NoFiber));
     simSetYield(yieldScriptFiber);
-    const StepOutcome driven = drive(run, *in);
-    if (!driven.done) return fail(run, driven);
-    return finishOutputs(run, plotPath);
+    if (const Failure driven = drive(run, *in)) return fail(run, driven);
+    return finishOutputs(run);
 }

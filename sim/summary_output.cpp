@@ -1,7 +1,5 @@
 #include "sim/summary_output.h"
 
-#include "tools/failure/system_reason.h"
-
 #include <cerrno>
 
 namespace {
@@ -31,7 +29,7 @@ void writeSummaryLines(SummaryOutput &out, const std::string &lines) {
         out.writeError = writeErrno();
 }
 
-StepOutcome finishSummaryOutput(SummaryOutput &out) {
+Failure finishSummaryOutput(SummaryOutput &out) {
     if (out.spooled && out.writeError == 0) {
         if (out.spool == nullptr) {
             if (!writeAll(stderr, out.held.data(), out.held.size())) out.writeError = writeErrno();
@@ -49,6 +47,5 @@ StepOutcome finishSummaryOutput(SummaryOutput &out) {
     if (out.spool != nullptr) std::fclose(out.spool);
     out.spool = nullptr;
     if (out.writeError == 0) return {};
-    return stepFailed("cannot write the summary to standard error: " +
-                      systemReason(out.writeError));
+    return systemFailure(out.writeError, Problem::SummaryNotWritten);
 }

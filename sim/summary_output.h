@@ -20,5 +20,5 @@ void openSummaryOutput(SummaryOutput &out, bool spooled);
 // Writes the lines on; after a failed write nothing more is written.
 void writeSummaryLines(SummaryOutput &out, const std::string &lines);
 // Copies the spool to standard error and flushes it; failed, with the
-// system's reason, when a write failed on the way (into the spool too).
-StepOutcome finishSummaryOutput(SummaryOutput &out);
+// system's error, when a write failed on the way (into the spool too).
+Failure finishSummaryOutput(SummaryOutput &out);

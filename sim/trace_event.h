@@ -6,6 +6,7 @@
 
 #include "sim/game_operations.h"
 #include "sim/scenario.h"
+#include "tools/failure/failure.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,20 @@ struct TraceEvent {
     std::uint32_t answer = 0;
 };
 
-// Takes the events of a run, one at a time, as they happen.
+// Takes the events of a run, one at a time, as they happen. An event's
+// pointers (`world`, `operation` aside, `arguments` and the texts its slots
+// point to) are valid only while take() runs: a sink that keeps what they
+// show copies it.
 struct TraceSink {
     virtual ~TraceSink() = default;
     virtual void take(const TraceEvent &event) = 0;
+    // Writes on what it holds so far, so that a message of the run's lands
+    // after it.
+    virtual void flush() {}
+    // Whether its output can no longer be written: the drive stops.
+    virtual bool broken() const { return false; }
+    // Once the drive is over: writes the rest, and says what failed.
+    virtual Failure finish() { return {}; }
 };
 
 inline bool isCall(const TraceEvent &event, GameOperation id) {

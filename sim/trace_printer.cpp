@@ -89,3 +89,20 @@ void flushTrace(TracePrinter &printer) {
     }
     printer.buffered.clear();
 }
+
+int standardOutputFlushError() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
+    return 0;
+}
+
+void TracePrinter::flush() { flushTrace(*this); }
+
+Failure TracePrinter::finish() {
+    flushTrace(*this);
+    const int error = writeError != 0 ? writeError : standardOutputFlushError();
+    if (error == 0) return {};
+    Failure unwritten = systemFailure(error, Problem::OutputNotWritten);
+    unwritten.names = {"trace"};
+    return unwritten;
+}

@@ -23,7 +23,14 @@ struct TracePrinter : TraceSink {
     std::string buffered;
     int writeError = 0; // errno of the first write that failed; after it nothing is written
     void take(const TraceEvent &event) override;
+    void flush() override;
+    bool broken() const override { return writeError != 0; }
+    // Problem::OutputNotWritten ("trace") when a write to standard output failed.
+    Failure finish() override;
 };
 
 // Writes what is buffered to standard output.
 void flushTrace(TracePrinter &printer);
+
+// Flushes standard output: errno of a write that failed in it, or 0.
+int standardOutputFlushError();

@@ -1,6 +1,6 @@
 #include "sim/trace_summary.h"
 
-#include "sim/subtitle_text.h"
+#include "sim/player_view.h"
 #include "sim/trace_printer.h"
 
 #include <algorithm>
@@ -102,34 +102,27 @@ void summarizeTraceEvent(TraceSummary &summary, const TraceEvent &event) {
     }
     if (!summary.inFrame) return; // scriptRegister, before the first frame
     TraceFrame &frame = summary.frame;
-    if (event.kind == TraceEventKind::ScriptWait) {
-        if (event.value == 0) return;
-        addAction(frame, "waits " + std::to_string(event.value) + " ms", true);
+    const PlayerView seen = playerViewOf(event);
+    switch (seen.kind) {
+    case PlayerView::Kind::Nothing: break;
+    case PlayerView::Kind::Subtitle: addAction(frame, "\"" + seen.subtitle + "\""); break;
+    case PlayerView::Kind::Cap: addAction(frame, "cap " + speedText(seen.cap) + " m/s"); break;
+    case PlayerView::Kind::EngineOff: addAction(frame, "engine off", true); break;
+    case PlayerView::Kind::EngineOn: addAction(frame, "engine on", true); break;
+    case PlayerView::Kind::Wait:
+        addAction(frame, "waits " + std::to_string(seen.wait) + " ms", true);
         frame.endsInWait = true;
-        return;
-    }
-    if (event.kind == TraceEventKind::KeyPoll) {
-        if (event.keyState == 0x8000) addOnce(frame.keysDown, event.key);
-        return;
-    }
-    if (event.kind != TraceEventKind::GameCall) return;
-    if (event.operation == nullptr) {
+        break;
+    case PlayerView::Kind::UnknownCall:
         addAction(frame, "calls unknown game operation " + hexText(event.hash), true);
-        return;
+        break;
     }
+    // What the plugin read of the world, beside what it did.
+    if (event.kind == TraceEventKind::KeyPoll && event.keyState == 0x8000)
+        addOnce(frame.keysDown, event.key);
+    if (event.kind != TraceEventKind::GameCall || event.operation == nullptr) return;
     const std::uint64_t second = argumentSlot(event, 1);
     switch (event.operation->id) {
-    case GameOperation::AddSubtitleText:
-        addAction(frame, "\"" + shownSubtitle(slotText(argumentSlot(event, 0))) + "\"");
-        break;
-    case GameOperation::SetEntityMaxSpeed:
-        if (event.argumentCount >= 2)
-            addAction(frame, "cap " + speedText(slotFloat(second)) + " m/s");
-        break;
-    case GameOperation::SetVehicleEngineOn:
-        if (event.argumentCount >= 2)
-            addAction(frame, second == 0 ? "engine off" : "engine on", true);
-        break;
     case GameOperation::EntitySpeed: frame.speed = slotFloat(event.answer); break;
     case GameOperation::IsControlJustPressed:
         if (event.argumentCount >= 2 && event.answer != 0)

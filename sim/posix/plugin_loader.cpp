@@ -24,15 +24,16 @@ std::string defaultPluginPath() {
     return program.substr(0, program.rfind('/') + 1) + "libkorvane.so";
 }
 
-StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
+Failure loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
-        return stepFailed("cannot load plugin '" + shownPath(path) +
-                          "': " + escapedText(dlerror()));
+        return during(failureOf(Problem::LoaderSaid, {dlerror()}), Step::LoadPlugin, path);
     void *entry = dlsym(module, "DllMain");
     if (entry == nullptr) {
         dlclose(module);
-        return stepFailed("plugin '" + shownPath(path) + "' has no DllMain");
+        Failure noEntry = failureOf(Problem::NoDllMain);
+        noEntry.path = path;
+        return noEntry;
     }
     plugin.module = static_cast<HINSTANCE>(module);
     plugin.entry = reinterpret_cast<PluginEntry>(entry);
@@ -41,7 +42,7 @@ StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     return {};
 }
 
-FileOutcome changeDirectory(const std::string &path) {
+Failure changeDirectory(const std::string &path) {
     if (chdir(path.c_str()) == 0) return {};
-    return fileFailed("change into directory", path, systemReason(errno));
+    return during(systemFailure(errno), Step::ChangeIntoDirectory, path);
 }

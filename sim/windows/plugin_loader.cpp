@@ -34,18 +34,20 @@ std::string defaultPluginPath() {
                         KORVANE_DEFAULT_PLUGIN);
 }
 
-StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
+Failure loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     connectStandInHost();
     // The Windows loader constructs the plugin's statics and calls its
     // DllMain for process attach, which registers the script.
     HMODULE module = LoadLibraryW(wide(path).c_str());
     if (module == nullptr)
-        return stepFailed("cannot load plugin '" + shownPath(path) +
-                          "': " + systemReason(SystemError::windowsApi(GetLastError())));
+        return during(systemFailure(SystemError::windowsApi(GetLastError())), Step::LoadPlugin,
+                      path);
     FARPROC entry = GetProcAddress(module, "DllMain");
     if (entry == nullptr) {
         FreeLibrary(module);
-        return stepFailed("plugin '" + shownPath(path) + "' has no DllMain");
+        Failure noEntry = failureOf(Problem::NoDllMain);
+        noEntry.path = path;
+        return noEntry;
     }
     redirectSystemCalls(module);
     plugin.module = module;
@@ -54,7 +56,7 @@ StepOutcome loadPlugin(const std::string &path, LoadedPlugin &plugin) {
     return {};
 }
 
-FileOutcome changeDirectory(const std::string &path) {
+Failure changeDirectory(const std::string &path) {
     if (_wchdir(wide(path).c_str()) == 0) return {};
-    return fileFailed("change into directory", path, systemReason(errno));
+    return during(systemFailure(errno), Step::ChangeIntoDirectory, path);
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <windows.h> // after host_primitives.h, whose constants it defines as macros
 
-StepOutcome unloadPlugin(LoadedPlugin &plugin) {
+Failure unloadPlugin(LoadedPlugin &plugin) {
     // The fiber must go before the module: its stack holds return addresses
     // into the code that FreeLibrary unmaps.
     deleteScriptFiber();
@@ -14,14 +14,11 @@ StepOutcome unloadPlugin(LoadedPlugin &plugin) {
 
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(plugin.module, path, MAX_PATH * 4);
-    if (length == 0 || length == MAX_PATH * 4)
-        return stepFailed("cannot tell which file the plugin was loaded from");
+    if (length == 0 || length == MAX_PATH * 4) return failureOf(Problem::UnloadUnknownFile);
     const BOOL freed = FreeLibrary(plugin.module);
     plugin = LoadedPlugin{};
-    if (!freed)
-        return stepFailed("FreeLibrary failed on '" + std::filesystem::path(path).u8string() + "'");
-    if (GetModuleHandleW(path) != nullptr)
-        return stepFailed("'" + std::filesystem::path(path).u8string() +
-                          "' is still loaded after FreeLibrary");
+    const std::string name = std::filesystem::path(path).u8string();
+    if (!freed) return failureOf(Problem::UnloadFailed, {name});
+    if (GetModuleHandleW(path) != nullptr) return failureOf(Problem::StillLoaded, {name});
     return {};
 }

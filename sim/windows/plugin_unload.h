@@ -10,4 +10,4 @@
 // module's code, and its registration), then frees the module, which destroys
 // the module's statics. Failed, saying why, when the module is still mapped
 // afterwards.
-StepOutcome unloadPlugin(LoadedPlugin &plugin);
+Failure unloadPlugin(LoadedPlugin &plugin);

@@ -22,8 +22,8 @@ std::vector<KeyEdit> editsOf(const std::string &command) {
     std::istringstream words(command);
     for (std::string word; words >> word;) {
         KeyEdit edit{};
-        std::string error;
-        EXPECT_TRUE(parseKeyAssignment(word, edit, error)) << word << ": " << error;
+        const Failure mistake = parseKeyAssignment(word, edit);
+        EXPECT_FALSE(mistake) << word << ": " << failureMessage(mistake);
         edits.push_back(edit);
     }
     return edits;

@@ -1,8 +1,10 @@
 // Double-clicked, korvane-keys looks for the key file beside itself and in
 // the current folder, and names the near misses Explorer hides.
+#include "tools/failure/failure.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/korvane_keys/key_file_search.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,12 @@ struct Folder {
     ~Folder() { fs::remove_all(path); }
     void add(const char *name) const { std::ofstream(path / name) << "Clutch=16\n"; }
 };
+
+// What a missing key file's message says after the system's reason.
+std::string besideNote(const std::string &missing) {
+    const std::string reason = systemReason(ENOENT);
+    return failureMessage(missingKeyFile(missing, ENOENT)).substr(reason.size());
+}
 
 TEST(KeyFileSearch, FindsTheKeyFileAndNamesNearMisses) {
     const Folder own("korvane-search-own"), current("korvane-search-current");
@@ -62,19 +70,19 @@ TEST(KeyFileSearch, AdvisesOnAMisnamedFile) {
 TEST(KeyFileSearch, NamesTheNearMissBesideAMissingFile) {
     const Folder folder("korvane-search-missing");
     const std::string missing = (folder.path / "Korvaneconfig.ini").string();
-    EXPECT_EQ(misnamedNeighbourNote(missing), "");
+    EXPECT_EQ(besideNote(missing), "");
     folder.add("Korvaneconfig.ini.txt");
-    EXPECT_EQ(misnamedNeighbourNote(missing),
+    EXPECT_EQ(besideNote(missing),
               ", but Korvaneconfig.ini.txt is there, which the plugin never reads: rename it to "
               "Korvaneconfig.ini (Explorer hides the end of known file names; to see it: View, "
               "Show, File name extensions)");
     folder.add("korvaneconfig (2).ini");
-    EXPECT_NE(misnamedNeighbourNote(missing).find(
-                  "but Korvaneconfig.ini.txt and korvaneconfig (2).ini are there"),
-              std::string::npos)
-        << misnamedNeighbourNote(missing);
+    EXPECT_NE(
+        besideNote(missing).find("but Korvaneconfig.ini.txt and korvaneconfig (2).ini are there"),
+        std::string::npos)
+        << besideNote(missing);
     // Only a key file's own name has near misses.
-    EXPECT_EQ(misnamedNeighbourNote((folder.path / "keys.ini").string()), "");
+    EXPECT_EQ(besideNote((folder.path / "keys.ini").string()), "");
 }
 
 // korvane-keys' own files are never a misnamed key file; a copy it kept is
@@ -105,7 +113,7 @@ TEST(KeyFileSearch, TheToolsOwnFilesAreNoKeyFiles) {
     const std::string missing = (folder.path / "Korvaneconfig.ini").string();
     const KeyFileSearch none = searchKeyFiles({folder.path.string()});
     EXPECT_TRUE(none.found.empty() && none.misnamed.empty() && none.kept.empty());
-    EXPECT_EQ(misnamedNeighbourNote(missing), "");
+    EXPECT_EQ(besideNote(missing), "");
 
     folder.add("Korvaneconfig.ini.bak");
     folder.add("Korvaneconfig.ini.bak.1");
@@ -115,7 +123,7 @@ TEST(KeyFileSearch, TheToolsOwnFilesAreNoKeyFiles) {
     ASSERT_EQ(kept.kept.size(), 2u);
     EXPECT_EQ(fs::path(kept.kept[0]).filename(), "Korvaneconfig.ini.bak.1"); // the newest
     EXPECT_TRUE(kept.misnamed.empty());
-    const std::string note = misnamedNeighbourNote(missing);
+    const std::string note = besideNote(missing);
     EXPECT_EQ(note.rfind(", but Korvaneconfig.ini.bak.1 is there, a copy of it that korvane-keys "
                          "kept (last written ",
                          0),

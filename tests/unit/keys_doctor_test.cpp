@@ -3,11 +3,11 @@
 #include "config/key_file.h"
 #include "key_file_reading.h"
 #include "tools/console/console_text.h"
-#include "tools/key_file/shell_quote.h"
-#include "tools/key_file/virtual_keys.h"
 #include "tools/doctor/binding_warnings.h"
 #include "tools/doctor/key_file_doctor.h"
 #include "tools/doctor/mend_plan.h"
+#include "tools/key_file/shell_quote.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +40,8 @@ Explained explain(const std::string &content, bool folded = false, const std::st
     options.all = !folded;
     options.path = path;
     options.columns = columns;
-    const FileOutcome outcome = explainKeyFile(in, out, "", verdict, options);
-    EXPECT_TRUE(outcome.done) << outcome.reason;
+    const Failure outcome = explainKeyFile(in, out, "", verdict, options);
+    EXPECT_FALSE(outcome) << failureMessage(outcome);
     result.text = out.str();
     result.status = verdictStatus(verdict);
     std::istringstream text(result.text);
@@ -161,12 +161,15 @@ const char *const gears = "FirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear
 
 // The findings as "Mistake@lines[keys]", in the order the report says them.
 std::string describe(const Findings &findings) {
+    // Then the binding problems' in the order of their kinds (NotAKey is
+    // said as MouseButtonCode).
     static const char *const mistakes[] = {
-        "MisnamedFile", "Utf16",           "CommentSetsKey", "ZeroFromHex",     "NameInsideWord",
-        "SeveralNames", "MouseButtonCode", "KeyNameForCode", "ValueCutByCtrlZ", "NamesPastCtrlZ",
-        "EmptyFile",    "NoKeyName",       "Unbound",        "NotAKeyCode",     "AccelerateKey",
-        "SwitchKey",    "SharedCode",
+        "MisnamedFile",  "Utf16",           "CommentSetsKey", "ZeroFromHex",     "NameInsideWord",
+        "SeveralNames",  "MouseButtonCode", "KeyNameForCode", "ValueCutByCtrlZ", "NamesPastCtrlZ",
+        "EmptyFile",     "NoKeyName",       "Unbound",        "NotAKeyCode",     "NotAKey",
+        "AccelerateKey", "SwitchKey",       "SharedCode",
     };
+    static_assert(std::size(mistakes) == mistakeCount, "a name for each Mistake");
     std::string text;
     for (const Finding &finding : findings) {
         text += std::string(text.empty() ? "" : " ") + mistakes[static_cast<int>(finding.mistake)];
@@ -185,8 +188,8 @@ std::string findingsOf(const std::string &content, const std::string &path) {
     DoctorOptions options;
     options.path = path;
     Findings findings;
-    const FileOutcome outcome = findKeyFileMistakes(in, options, findings);
-    EXPECT_TRUE(outcome.done) << outcome.reason;
+    const Failure outcome = findKeyFileMistakes(in, options, findings);
+    EXPECT_FALSE(outcome) << failureMessage(outcome);
     return describe(findings);
 }
 
@@ -527,8 +530,8 @@ TEST(KeysDoctor, ReadsTheFileOnce) {
     ASSERT_EQ(pipe.rdbuf()->pubseekpos(0), std::streampos(std::streamoff(-1)));
     std::ostringstream out;
     KeyFileVerdict verdict;
-    const FileOutcome outcome = explainKeyFile(pipe, out, "", verdict);
-    ASSERT_TRUE(outcome.done) << outcome.reason;
+    const Failure outcome = explainKeyFile(pipe, out, "", verdict);
+    ASSERT_FALSE(outcome) << failureMessage(outcome);
     EXPECT_EQ(out.str(), explain(file, true).text);
 
     std::string lines;

@@ -29,15 +29,15 @@ std::set<Warning> warningsOf(const std::filesystem::path &file) {
     DoctorOptions options;
     options.path = file.string();
     Findings findings;
-    const FileOutcome outcome = findKeyFileMistakes(in, options, findings);
-    EXPECT_TRUE(outcome.done) << outcome.reason;
+    const Failure outcome = findKeyFileMistakes(in, options, findings);
+    EXPECT_FALSE(outcome) << failureMessage(outcome);
     std::set<Warning> warnings;
     for (const Finding &finding : findings) {
         bool any = false;
         for (std::size_t key = 0; key < keyNameCount; ++key) {
             if (!finding.keys[key].concerned) continue;
             warnings.insert({finding.mistake, key});
-            if (finding.mistake == Mistake::SharedCode)
+            if (finding.mistake == bindingMistake(BindingProblem::Kind::SharedCode))
                 warnings.insert({finding.mistake, finding.keys[key].other});
             any = true;
         }
@@ -52,8 +52,8 @@ std::string reportOf(const std::filesystem::path &file) {
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = file.string();
-    const FileOutcome outcome = explainKeyFile(in, out, "", verdict, options);
-    EXPECT_TRUE(outcome.done) << outcome.reason;
+    const Failure outcome = explainKeyFile(in, out, "", verdict, options);
+    EXPECT_FALSE(outcome) << failureMessage(outcome);
     return out.str();
 }
 

@@ -48,8 +48,8 @@ TEST(SafeWrite, ReplacesTheContentAndKeepsTheMode) {
         TempFolder folder;
         const fs::path file = folder.write("keys.ini", "old\n");
         ASSERT_EQ(chmod(file.c_str(), mode), 0);
-        const WriteOutcome written = replaceFileSafely(file, "new\r\n");
-        ASSERT_TRUE(written.done) << written.reason;
+        const Failure written = replaceFileSafely(file, "new\r\n");
+        ASSERT_FALSE(written) << failureMessage(written);
         EXPECT_EQ(contentOf(file), "new\r\n");
         EXPECT_EQ(modeOf(file), mode) << std::oct << mode;
         EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"}) << "a temporary was left";
@@ -60,8 +60,8 @@ TEST(SafeWrite, ANewFileFollowsTheUmask) {
     for (const mode_t mask : {022u, 027u, 077u, 002u}) {
         const Umask set(mask);
         TempFolder folder;
-        const WriteOutcome written = replaceFileSafely(folder.path / "new.ini", "x");
-        ASSERT_TRUE(written.done) << written.reason;
+        const Failure written = replaceFileSafely(folder.path / "new.ini", "x");
+        ASSERT_FALSE(written) << failureMessage(written);
         EXPECT_EQ(modeOf(folder.path / "new.ini"), 0666u & ~mask) << std::oct << mask;
     }
 }
@@ -71,8 +71,8 @@ TEST(SafeWrite, KeepsOwnerAndGroupWhereItMaySetThem) {
     TempFolder folder;
     const fs::path file = folder.write("keys.ini", "old");
     ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
-    const WriteOutcome written = replaceFileSafely(file, "new");
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = replaceFileSafely(file, "new");
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_EQ(statusOf(file).st_uid, 65534u);
     EXPECT_EQ(statusOf(file).st_gid, 65534u);
 }
@@ -85,8 +85,8 @@ TEST(SafeWrite, ASymlinkStaysALinkAndTheFileItNamesIsReplaced) {
     // A relative link, resolved from the link's own folder, through a second link.
     fs::create_symlink("../real/keys.ini", folder.path / "game/middle.ini");
     fs::create_symlink("middle.ini", folder.path / "game/keys.ini");
-    const WriteOutcome written = replaceFileSafely(folder.path / "game/keys.ini", "new");
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = replaceFileSafely(folder.path / "game/keys.ini", "new");
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_EQ(contentOf(real), "new");
     EXPECT_TRUE(fs::is_symlink(folder.path / "game/keys.ini"));
     EXPECT_TRUE(fs::is_symlink(folder.path / "game/middle.ini"));
@@ -101,8 +101,8 @@ TEST(SafeWrite, ALinkToAMissingFileMakesThatFile) {
     TempFolder folder;
     fs::create_directory(folder.path / "real");
     fs::create_symlink(folder.path / "real/keys.ini", folder.path / "keys.ini");
-    const WriteOutcome written = replaceFileSafely(folder.path / "keys.ini", "new");
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = replaceFileSafely(folder.path / "keys.ini", "new");
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_TRUE(fs::is_symlink(folder.path / "keys.ini"));
     EXPECT_EQ(contentOf(folder.path / "real/keys.ini"), "new");
 }
@@ -111,9 +111,10 @@ TEST(SafeWrite, ALinkLoopIsRefusedWithTheSystemsReason) {
     TempFolder folder;
     fs::create_symlink("b.ini", folder.path / "a.ini");
     fs::create_symlink("a.ini", folder.path / "b.ini");
-    const WriteOutcome written = replaceFileSafely(folder.path / "a.ini", "new");
-    EXPECT_FALSE(written.done);
-    EXPECT_NE(written.reason.find("symbolic links"), std::string::npos) << written.reason;
+    const Failure written = replaceFileSafely(folder.path / "a.ini", "new");
+    EXPECT_TRUE(written);
+    EXPECT_NE(failureMessage(written).find("symbolic links"), std::string::npos)
+        << failureMessage(written);
 }
 
 // Links and files at the names an attacker or a player could have put beside
@@ -126,8 +127,8 @@ TEST(SafeWrite, NeverWritesThroughANameBesideTheTarget) {
     fs::create_symlink(victim, folder.path / "keys.ini.tmp");
     fs::create_hard_link(victim, folder.path / "keys.ini.bak");
     folder.write("keys.ini.old", "the player's own");
-    const WriteOutcome written = replaceFileSafely(file, "new");
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = replaceFileSafely(file, "new");
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_EQ(contentOf(file), "new");
     EXPECT_EQ(contentOf(victim), "someone else's");
     EXPECT_EQ(contentOf(folder.path / "keys.ini.old"), "the player's own");
@@ -165,9 +166,9 @@ TEST(SafeWrite, ACopyIsNeverMadeThroughAnExistingName) {
         const fs::path at = folder.path / "keys.ini.bak";
         c.place(at, victim);
         const std::string before = fs::is_symlink(at) ? "" : contentOf(at);
-        const WriteOutcome copied = copyToNewFile(from, at);
-        EXPECT_FALSE(copied.done) << c.what;
-        EXPECT_TRUE(copied.nameTaken) << c.what;
+        const Failure copied = copyToNewFile(from, at);
+        EXPECT_TRUE(copied) << c.what;
+        EXPECT_EQ(copied.problem, Problem::NameTaken) << c.what;
         EXPECT_EQ(contentOf(victim), "someone else's") << c.what;
         EXPECT_FALSE(fs::exists(victim.string() + "-no")) << c.what;
         if (!fs::is_symlink(at)) {
@@ -175,8 +176,8 @@ TEST(SafeWrite, ACopyIsNeverMadeThroughAnExistingName) {
         }
         fs::remove(at);
     }
-    const WriteOutcome copied = copyToNewFile(from, folder.path / "keys.ini.bak");
-    ASSERT_TRUE(copied.done) << copied.reason;
+    const Failure copied = copyToNewFile(from, folder.path / "keys.ini.bak");
+    ASSERT_FALSE(copied) << failureMessage(copied);
     EXPECT_EQ(contentOf(folder.path / "keys.ini.bak"), "old keys");
 }
 
@@ -188,19 +189,19 @@ TEST(SafeWrite, InPlaceEveryNameSeesTheChange) {
     // Asked once, after the open and before any byte changes.
     const StillAsRead changed = [&] {
         EXPECT_EQ(contentOf(file), "a much longer old content\n");
-        return writeFailed("changed meanwhile");
+        return failureOf(Problem::KeyFileBeingWritten);
     };
-    const WriteOutcome refused = overwriteInPlace(file, from, changed);
-    EXPECT_FALSE(refused.done);
-    EXPECT_EQ(refused.reason, "changed meanwhile");
+    const Failure refused = overwriteInPlace(file, from, changed);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(refused.problem, Problem::KeyFileBeingWritten);
     EXPECT_EQ(contentOf(file), "a much longer old content\n");
     int asked = 0;
     const StillAsRead unchanged = [&] {
         ++asked;
-        return WriteOutcome{};
+        return Failure{};
     };
-    const WriteOutcome written = overwriteInPlace(file, from, unchanged);
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = overwriteInPlace(file, from, unchanged);
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(folder.path / "other-name.ini"), "short\n");
     EXPECT_EQ(fs::hard_link_count(file), 2u);
@@ -215,19 +216,19 @@ TEST(SafeWrite, ANewFileNeverReplacesOneMadeMeanwhile) {
         return stageReplacement(
             file, [](const EmitBytes &emit) { return emit("new"); }, staged);
     };
-    WriteOutcome staging = stage();
-    ASSERT_TRUE(staging.done) << staging.reason;
+    Failure staging = stage();
+    ASSERT_FALSE(staging) << failureMessage(staging);
     folder.write("keys.ini", "made meanwhile");
-    const WriteOutcome refused = commitNewFile(staged);
-    EXPECT_FALSE(refused.done);
-    EXPECT_TRUE(refused.nameTaken);
+    const Failure refused = commitNewFile(staged);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(refused.problem, Problem::NameTaken);
     EXPECT_EQ(contentOf(file), "made meanwhile");
     discardReplacement(staged);
     fs::remove(file);
     staging = stage();
-    ASSERT_TRUE(staging.done) << staging.reason;
-    const WriteOutcome made = commitNewFile(staged);
-    ASSERT_TRUE(made.done) << made.reason;
+    ASSERT_FALSE(staging) << failureMessage(staging);
+    const Failure made = commitNewFile(staged);
+    ASSERT_FALSE(made) << failureMessage(made);
     EXPECT_EQ(contentOf(file), "new");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
@@ -238,9 +239,9 @@ TEST(SafeWrite, AFailureLeavesTheTargetWhole) {
     TempFolder folder;
     const fs::path file = folder.write("keys.ini", "old");
     const ProduceContent givesUp = [](const EmitBytes &emit) { return emit("half") && false; };
-    const WriteOutcome givenUp = replaceFileSafely(file, givesUp);
-    EXPECT_FALSE(givenUp.done);
-    EXPECT_EQ(givenUp.reason, "") << "a give-up is the producer's to explain";
+    const Failure givenUp = replaceFileSafely(file, givesUp);
+    EXPECT_TRUE(givenUp);
+    EXPECT_EQ(givenUp.problem, Problem::ContentNotMade) << "a give-up is the producer's to explain";
     EXPECT_EQ(contentOf(file), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 
@@ -257,11 +258,11 @@ TEST(SafeWrite, AFailureLeavesTheTargetWhole) {
         laterEmit = emit("more");
         return first;
     };
-    const WriteOutcome tooBig = replaceFileSafely(file, big);
+    const Failure tooBig = replaceFileSafely(file, big);
     setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(tooBig.done);
+    EXPECT_TRUE(tooBig);
     EXPECT_FALSE(laterEmit) << "emit went on after a failed write";
-    EXPECT_EQ(tooBig.reason, "File too large");
+    EXPECT_EQ(failureMessage(tooBig), "File too large");
     EXPECT_EQ(contentOf(file), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
@@ -270,9 +271,9 @@ TEST(SafeWrite, AFailedRenameRemovesTheTemporary) {
     TempFolder folder;
     fs::create_directory(folder.path / "keys.ini");
     folder.write("keys.ini/inside", "x");
-    const WriteOutcome written = replaceFileSafely(folder.path / "keys.ini", "new");
-    EXPECT_FALSE(written.done);
-    EXPECT_EQ(written.reason, "Is a directory");
+    const Failure written = replaceFileSafely(folder.path / "keys.ini", "new");
+    EXPECT_TRUE(written);
+    EXPECT_EQ(failureMessage(written), "Is a directory");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"keys.ini"});
 }
 
@@ -288,8 +289,8 @@ TEST(SafeWrite, StreamsContentInPieces) {
         }
         return true;
     };
-    const WriteOutcome written = replaceFileSafely(file, pieces);
-    ASSERT_TRUE(written.done) << written.reason;
+    const Failure written = replaceFileSafely(file, pieces);
+    ASSERT_FALSE(written) << failureMessage(written);
     EXPECT_EQ(contentOf(file), expected);
 }
 

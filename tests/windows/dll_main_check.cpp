@@ -45,9 +45,9 @@ int utf8Main(int argc, char **argv) {
     // loadPlugin binds the stand-in host first; LoadLibrary fails unless
     // DllMain returns TRUE for process attach.
     LoadedPlugin plugin;
-    const StepOutcome load = loadPlugin(argv[1], plugin);
-    if (!load.done) {
-        std::fprintf(stderr, "dll_main_check: %s\n", load.message.c_str());
+    const Failure load = loadPlugin(argv[1], plugin);
+    if (load) {
+        std::fprintf(stderr, "dll_main_check: %s\n", failureMessage(load).c_str());
         return 1;
     }
     report("LoadLibrary: loaded, so DllMain returned TRUE for DLL_PROCESS_ATTACH");

@@ -309,8 +309,8 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
 
     frames.assign(1, {});
     LoadedPlugin plugin;
-    const StepOutcome load = loadPlugin(pluginPath, plugin);
-    if (!load.done) return failCycle(cycle, load.message);
+    const Failure load = loadPlugin(pluginPath, plugin);
+    if (load) return failCycle(cycle, failureMessage(load));
     if (simRegisteredModule() != plugin.module || simRegisteredScript() == nullptr ||
         moduleHolding(reinterpret_cast<const void *>(simRegisteredScript())) != plugin.module)
         return failCycle(cycle, "the script registered is not the new load's");
@@ -337,8 +337,8 @@ int runCycle(const std::string &pluginPath, unsigned long cycle, bool verbose) {
         ++failures;
     }
 
-    const StepOutcome unload = unloadPlugin(plugin);
-    if (!unload.done) return failCycle(cycle, unload.message);
+    const Failure unload = unloadPlugin(plugin);
+    if (unload) return failCycle(cycle, failureMessage(unload));
     const std::string freeRename = renameKeyFile();
     const std::string freeDelete = deleteFile(renamedKeyFile);
     if (freeRename != "succeeded" || freeDelete != "succeeded") {
@@ -388,9 +388,9 @@ int utf8Main(int argc, char **argv) {
         return 2;
     }
     const std::string pluginPath = absolutePath(argv[1]);
-    const FileOutcome changed = changeDirectory(argv[2]);
-    if (!changed.done) {
-        std::fprintf(stderr, "reload_check: %s\n", outcomeMessage(changed).c_str());
+    const Failure changed = changeDirectory(argv[2]);
+    if (changed) {
+        std::fprintf(stderr, "reload_check: %s\n", failureMessage(changed).c_str());
         return 1;
     }
     simSetSinks({&recorder});

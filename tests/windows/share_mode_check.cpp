@@ -93,15 +93,15 @@ int utf8Main(int argc, char **argv) {
         return 2;
     }
     const std::string pluginPath = absolutePath(argv[1]);
-    if (!changeDirectory(argv[2]).done || !writeFile(keyFileName, initialKeys)) {
+    if (changeDirectory(argv[2]) || !writeFile(keyFileName, initialKeys)) {
         std::fprintf(stderr, "share_mode_check: cannot make the key file in '%s'\n", argv[2]);
         return 1;
     }
 
     LoadedPlugin plugin;
-    const StepOutcome load = loadPlugin(pluginPath, plugin);
-    if (!load.done) {
-        std::fprintf(stderr, "share_mode_check: %s\n", load.message.c_str());
+    const Failure load = loadPlugin(pluginPath, plugin);
+    if (load) {
+        std::fprintf(stderr, "share_mode_check: %s\n", failureMessage(load).c_str());
         return 1;
     }
     flushTrace(trace);

@@ -1,10 +1,10 @@
 #include "tools/doctor/finding_text.h"
 
+#include "tools/doctor/binding_warnings.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/virtual_keys.h"
-#include "tools/doctor/binding_warnings.h"
 
 #include <functional>
 #include <iterator>
@@ -151,6 +151,8 @@ std::string severalNames(const Finding &finding) {
            ". Keep one key name a line.";
 }
 
+std::string sentenceOf(BindingProblem::Kind kind) { return ruleOf(kind).sentence; }
+
 std::string mouseButtonCode(const Finding &finding) {
     return linesText(finding.lines) + ": " +
            listedClauses(finding,
@@ -162,9 +164,7 @@ std::string mouseButtonCode(const Finding &finding) {
                                     " key on the top row is " + std::to_string(detail.meant) +
                                     refusedClause(key, detail) + ")";
                          }) +
-           ". Key codes are Windows virtual-key codes, not the key's digit or another game's scan "
-           "code." +
-           refusedCure(finding);
+           ". " + sentenceOf(BindingProblem::Kind::NotAKey) + "." + refusedCure(finding);
 }
 
 std::string keyNameForCode(const Finding &finding) {
@@ -213,8 +213,6 @@ std::string noKeyName(const Finding &) {
            ", in that case), so it binds nothing.";
 }
 
-std::string sentenceOf(BindingProblem::Kind kind) { return ruleOf(kind).sentence; }
-
 std::string unbound(const Finding &finding) {
     return namesOf(finding) + (oneKey(finding) ? " is " : " are ") +
            sentenceOf(BindingProblem::Kind::Unbound) + ": " + consequence(finding) + ".";
@@ -262,14 +260,13 @@ std::string sharedCode(const Finding &finding) {
 
 using FindingText = std::string (*)(const Finding &finding);
 
-// In the order of Mistake.
+// In the order of Mistake, the binding problems' in the order of their kinds.
 constexpr FindingText findingTexts[] = {
     misnamedFile,    utf16,          commentSetsKey,  zeroFromHex,    nameInsideWord, severalNames,
     mouseButtonCode, keyNameForCode, valueCutByCtrlZ, namesPastCtrlZ, emptyFile,      noKeyName,
-    unbound,         notAKeyCode,    accelerateKey,   switchKey,      sharedCode,
+    unbound,         notAKeyCode,    mouseButtonCode, accelerateKey,  switchKey,      sharedCode,
 };
-static_assert(std::size(findingTexts) == static_cast<std::size_t>(Mistake::SharedCode) + 1,
-              "one text for each Mistake");
+static_assert(std::size(findingTexts) == mistakeCount, "one text for each Mistake");
 
 } // namespace
 

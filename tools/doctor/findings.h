@@ -6,9 +6,12 @@
 
 #include "config/key_bindings.h"
 #include "tools/doctor/doctor_text.h"
+#include "tools/key_file/binding_problems.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,21 @@ enum class Mistake : std::uint8_t {
     NamesPastCtrlZ,  // key lines after the 0x1A byte that ends the file
     // About the bindings that result.
     EmptyFile,
-    NoKeyName,     // no line names a key, so nothing is bound
-    Unbound,       // the clutch or a gear key is 0
-    NotAKeyCode,   // outside 1 to 254: never pressed
-    AccelerateKey, // W
-    SwitchKey,     // the Right arrow
-    SharedCode,    // two keys on one key to Windows: one code, or a side and its generic key
+    NoKeyName, // no line names a key, so nothing is bound
+    // Then one for each kind of binding problem, in the order of its table
+    // (bindingMistake); a mouse button or Ctrl+Break is said as
+    // MouseButtonCode, with the line that sets it.
+    FirstBinding,
 };
+
+inline constexpr std::size_t mistakeCount =
+    static_cast<std::size_t>(Mistake::FirstBinding) + std::size(bindingProblemRules);
+
+// The doctor's mistake for a kind of binding problem.
+constexpr Mistake bindingMistake(BindingProblem::Kind kind) {
+    return static_cast<Mistake>(static_cast<std::size_t>(Mistake::FirstBinding) +
+                                static_cast<std::size_t>(kind));
+}
 
 // What a finding says of one key.
 struct KeyDetail {

@@ -2,11 +2,6 @@
 
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
-#include "tools/key_file/key_file_name.h"
-#include "tools/key_file/text_encoding.h"
-#include "tools/key_file/virtual_keys.h"
 #include "tools/doctor/binding_warnings.h"
 #include "tools/doctor/finding_text.h"
 #include "tools/doctor/game_folder_note.h"
@@ -15,8 +10,13 @@
 #include "tools/doctor/line_explanation.h"
 #include "tools/doctor/line_warnings.h"
 #include "tools/doctor/mend_plan.h"
-#include "tools/doctor/open_refusal.h"
+#include "tools/doctor/open_failure.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/system_reason.h"
 #include "tools/file_kind/file_kind.h"
+#include "tools/key_file/key_file_name.h"
+#include "tools/key_file/text_encoding.h"
+#include "tools/key_file/virtual_keys.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -169,17 +169,17 @@ void printVerdict(std::ostream &out, const Findings &findings, const MendPlan &p
                      options.command);
 }
 
-// The file's outcome, named by its path.
-FileOutcome readNamed(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
-    FileOutcome outcome = readKeyFileOnce(in, options.all, reading);
-    outcome.path = options.path;
-    return outcome;
+// The file's failure, named by its path.
+Failure readNamed(std::istream &in, const DoctorOptions &options, KeyFileReading &reading) {
+    Failure failure = readKeyFileOnce(in, options.all, reading);
+    failure.path = options.path;
+    return failure;
 }
 
-FileOutcome explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
-                    const DoctorOptions &options, KeyFileVerdict &verdict) {
+Failure explain(std::istream &in, std::ostream &out, const std::string &heading, bool showLines,
+                const DoctorOptions &options, KeyFileVerdict &verdict) {
     KeyFileReading reading;
-    if (FileOutcome outcome = readNamed(in, options, reading); !outcome.done) return outcome;
+    if (Failure failure = readNamed(in, options, reading)) return failure;
     const FileFacts &facts = reading.facts;
     Findings findings = allFindings(facts, reading.lineFindings, options);
     const MendPlan plan = planMending(findings, facts);
@@ -204,25 +204,24 @@ FileOutcome explain(std::istream &in, std::ostream &out, const std::string &head
 
 } // namespace
 
-FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options,
-                                Findings &findings) {
+Failure findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings) {
     KeyFileReading reading;
-    FileOutcome outcome = readNamed(in, options, reading);
-    if (outcome.done) findings = allFindings(reading.facts, reading.lineFindings, options);
-    return outcome;
+    Failure failure = readNamed(in, options, reading);
+    if (!failure) findings = allFindings(reading.facts, reading.lineFindings, options);
+    return failure;
 }
 
 int verdictStatus(const KeyFileVerdict &verdict) {
     return verdict.clutchAndGearsBound && verdict.warnings == 0 ? 0 : 1;
 }
 
-FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                           KeyFileVerdict &verdict, const DoctorOptions &options) {
+Failure explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                       KeyFileVerdict &verdict, const DoctorOptions &options) {
     return explain(in, out, heading, true, options, verdict);
 }
 
-FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                             const DoctorOptions &options) {
+Failure summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                         const DoctorOptions &options) {
     return explain(in, out, "", false, options, verdict);
 }
 
@@ -238,20 +237,18 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
         if (i > 0) std::cout << "\n";
         // Looked at before it is opened: a FIFO or a device is never waited on or read.
         const std::filesystem::path name = std::filesystem::u8path(path);
-        const FileKind kind = fileKind(name).kind;
-        if (kind == FileKind::Folder || kind == FileKind::Other) {
-            status =
-                reportOutcome(program, fileFailed("read key file", path, notAFileReason(kind)));
+        const PathKind kind = fileKind(name);
+        if (kind.kind == FileKind::Folder || kind.kind == FileKind::Other) {
+            status = reportFailure(program, during(notAFile(kind), Step::ReadKeyFile, path));
             continue;
         }
         errno = 0;
         std::ifstream file(name, std::ios::in | std::ios::binary);
         if (!file.is_open()) {
-            const int reason = errno;
-            status = reportOutcome(
-                program, fileFailed("open key file", path,
-                                    openRefusal(name, reason) +
-                                        (reason == ENOENT ? misnamedNeighbourNote(path) : "")));
+            const int error = errno;
+            const Failure failure =
+                error == ENOENT ? missingKeyFile(path, error) : openFailure(name, error);
+            status = reportFailure(program, during(failure, Step::OpenKeyFile, path));
             continue;
         }
         std::ostringstream heading;
@@ -259,10 +256,9 @@ int explainKeyFiles(const std::vector<std::string> &paths, const char *program, 
             options.columns);
         KeyFileVerdict verdict;
         options.path = path;
-        if (const FileOutcome outcome =
-                explainKeyFile(file, std::cout, heading.str(), verdict, options);
-            !outcome.done) {
-            status = reportOutcome(program, outcome);
+        if (const Failure failure =
+                explainKeyFile(file, std::cout, heading.str(), verdict, options)) {
+            status = reportFailure(program, failure);
             continue;
         }
         if (verdictStatus(verdict) != 0) status = exitUnusableFile;

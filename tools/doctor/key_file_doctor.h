@@ -8,9 +8,9 @@
 #pragma once
 
 #include "config/key_bindings.h"
+#include "tools/doctor/findings.h"
 #include "tools/failure/failure.h"
 #include "tools/key_file/tool_command.h"
-#include "tools/doctor/findings.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -41,17 +41,17 @@ int verdictStatus(const KeyFileVerdict &verdict);
 // nothing is written); the outcome names options.path. The first lines are listed, the rest
 // counted. Lines that name no key and change nothing are folded into one line
 // ("lines 1, 3-23: no key name, no effect") unless options.all.
-FileOutcome explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
-                           KeyFileVerdict &verdict, const DoctorOptions &options = {});
+Failure explainKeyFile(std::istream &in, std::ostream &out, const std::string &heading,
+                       KeyFileVerdict &verdict, const DoctorOptions &options = {});
 
 // The same verdict without the line by line part: the bindings, the warnings
 // and the last line, "OK: ..." or "Not OK: ...".
-FileOutcome summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
-                             const DoctorOptions &options = {});
+Failure summarizeKeyFile(std::istream &in, std::ostream &out, KeyFileVerdict &verdict,
+                         const DoctorOptions &options = {});
 
 // The mistakes found in the key file read from `in`, in the order the
 // report says them, without the report itself.
-FileOutcome findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings);
+Failure findKeyFileMistakes(std::istream &in, const DoctorOptions &options, Findings &findings);
 
 // The doctor as a command: each file explained on standard output, wrapped
 // to its width, problems opening or reading one on standard error after

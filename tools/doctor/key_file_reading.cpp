@@ -1,10 +1,10 @@
 #include "tools/doctor/key_file_reading.h"
 
 #include "config/key_file.h"
-#include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
 #include "tools/doctor/line_explanation.h"
 #include "tools/doctor/line_warnings.h"
+#include "tools/failure/failure.h"
+#include "tools/failure/system_reason.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,7 +105,7 @@ void findLateMistakes(KeyFileReading &reading) {
 
 } // namespace
 
-FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading) {
+Failure readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading) {
     KeyFileScan scan;
     LineView view;
     char buffer[4096];
@@ -131,7 +131,7 @@ FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading)
         addBytes(chunkStart + got);
     }
     // The read that failed set errno just now.
-    if (in.bad()) return fileFailed("read key file", "", systemReason(errno));
+    if (in.bad()) return during(systemFailure(errno), Step::ReadKeyFile, "");
     finishKeyFile(scan, reading.facts.bindings);
     findLateMistakes(reading);
     return {};

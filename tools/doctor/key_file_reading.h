@@ -6,11 +6,11 @@
 // file or its lines.
 #pragma once
 
-#include "tools/failure/failure.h"
 #include "tools/doctor/doctor_text.h"
 #include "tools/doctor/findings.h"
 #include "tools/doctor/key_file_facts.h"
 #include "tools/doctor/line_view.h"
+#include "tools/failure/failure.h"
 
 #include <array>
 #include <cstddef>
@@ -52,7 +52,7 @@ struct KeyFileReading {
 // Reads `in` to its end once, a chunk at a time: `reading` holds what the
 // listing and the findings need. `all`: no line folded. Not done, with the
 // system's reason, when a read fails (the outcome names no path).
-FileOutcome readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading);
+Failure readKeyFileOnce(std::istream &in, bool all, KeyFileReading &reading);
 
 // The fold a listed line joins; null for a line said on its own.
 const LineList *foldOf(const KeyFileReading &reading, const SeenLine &line, bool all);

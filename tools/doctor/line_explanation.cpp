@@ -1,8 +1,8 @@
 #include "tools/doctor/line_explanation.h"
 
 #include "tools/console/console_text.h"
-#include "tools/key_file/key_file_rules.h"
 #include "tools/doctor/binding_warnings.h"
+#include "tools/key_file/key_file_rules.h"
 
 #include <vector>
 

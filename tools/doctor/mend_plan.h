@@ -5,10 +5,10 @@
 // must be renamed or saved again first.
 #pragma once
 
-#include "tools/key_file/key_file_edit.h"
-#include "tools/key_file/tool_command.h"
 #include "tools/doctor/findings.h"
 #include "tools/doctor/key_file_facts.h"
+#include "tools/key_file/key_file_edit.h"
+#include "tools/key_file/tool_command.h"
 
 #include <string>
 #include <vector>

@@ -17,29 +17,12 @@ void report(const char *program, const std::string &message) {
 
 } // namespace
 
-std::string outcomeMessage(const FileOutcome &outcome) {
-    if (outcome.savedBut)
-        return "the change to '" + shownPath(outcome.path) + "' is saved, but " + outcome.reason;
-    const char *left = !outcome.untouched   ? ""
-                       : outcome.wasMissing ? "; nothing was made"
-                                            : "; it is left as it was";
-    return "cannot " + outcome.action + " '" + shownPath(outcome.path) + "': " + outcome.reason +
-           left;
-}
-
-int reportOutcome(const char *program, const FileOutcome &outcome) {
-    if (outcome.done) return exitDone;
-    report(program, outcomeMessage(outcome));
-    return outcome.savedBut ? exitSavedBut : exitUnusableFile;
-}
-
-int reportOutcome(const char *program, const StepOutcome &outcome) {
-    return outcome.done ? exitDone : reportUnusable(program, outcome.message);
-}
-
-int reportUnusable(const char *program, const std::string &message) {
-    report(program, message);
-    return exitUnusableFile;
+int reportFailure(const char *program, const Failure &failure) {
+    if (!failure) return exitDone;
+    if (failureWantsHelpHint(failure))
+        return reportBadCommandLine(program, failureMessage(failure));
+    report(program, failureMessage(failure));
+    return failureStatus(failure);
 }
 
 int reportBadCommandLine(const char *program, const std::string &message) {

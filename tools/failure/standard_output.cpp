@@ -1,7 +1,7 @@
 #include "tools/failure/standard_output.h"
 
+#include "tools/console/console_text.h"
 #include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,13 +25,12 @@ int closeStandardOutput(const char *program, int status, int lastError) {
     if (error == 0) error = errno;
     if (error == 0) error = lastError;
     if ((flushed && closed) || status != exitDone) return status;
-    if (!savedPath.empty())
-        return reportOutcome(program,
-                             fileSavedBut(savedPath, "its report cannot be written to standard "
-                                                     "output: " +
-                                                         systemReason(error != 0 ? error : EIO)));
+    Failure failure = systemFailure(error != 0 ? error : EIO, Problem::StandardOutputNotWritten);
+    if (!savedPath.empty()) {
+        failure.problem = Problem::ReportNotWritten;
+        failure = during(failure, Step::None, savedPath, Fate::SavedBut);
+    }
     // Standard output is closed: the message goes to standard error alone.
-    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
-                 systemReason(error != 0 ? error : EIO).c_str());
-    return exitUnusableFile;
+    writeText(stderr, std::string(program) + ": " + failureMessage(failure) + "\n");
+    return failureStatus(failure);
 }

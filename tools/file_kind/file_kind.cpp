@@ -1,13 +1,12 @@
 #include "tools/file_kind/file_kind.h"
 
-std::string notAFileReason(FileKind kind) {
-    switch (kind) {
-    case FileKind::Folder: return "it is a folder, not a file";
-    case FileKind::Other:
-        return "it is not a regular file (a FIFO, a device or the like): name the key file itself";
+Failure notAFile(const PathKind &kind) {
+    switch (kind.kind) {
+    case FileKind::Folder: return failureOf(Problem::IsFolder);
+    case FileKind::Other: return failureOf(Problem::NotRegularFile);
+    case FileKind::Unknown: return systemFailure(kind.error);
     case FileKind::Missing:
-    case FileKind::Regular:
-    case FileKind::Unknown: break;
+    case FileKind::Regular: break;
     }
-    return "";
+    return {};
 }

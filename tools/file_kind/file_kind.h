@@ -2,16 +2,17 @@
 // refused at once instead of being waited on, read or replaced.
 #pragma once
 
+#include "tools/failure/failure.h"
+
 #include <filesystem>
-#include <string>
 
 enum class FileKind { Missing, Regular, Folder, Other, Unknown };
 
-// What a path names, links followed: Unknown, with the system's reason,
+// What a path names, links followed: Unknown, with the system's error,
 // when the path cannot be looked at (a missing folder on the way, no access).
 struct PathKind {
     FileKind kind = FileKind::Missing;
-    std::string reason; // for Unknown
+    SystemError error = 0; // for Unknown
 };
 
 PathKind fileKind(const std::filesystem::path &path);
@@ -21,6 +22,7 @@ PathKind fileKind(const std::filesystem::path &path);
 // and the like, in any case); never elsewhere. Told from the name alone.
 bool isDeviceName(const std::filesystem::path &path);
 
-// Why a file of this kind is refused, for the messages of the tools:
-// "it is a folder, not a file" and the like. Empty for a regular file.
-std::string notAFileReason(FileKind kind);
+// Why a path of this kind is refused as a file: Problem::IsFolder,
+// Problem::NotRegularFile, the system's error for Unknown; empty for a
+// regular or missing file.
+Failure notAFile(const PathKind &kind);

@@ -90,11 +90,12 @@ std::int32_t codeOfAsked(const BindingProblem &problem, std::size_t asked) {
 std::string problemReason(const BindingProblem &problem, std::size_t asked) {
     const BindingProblemRule &rule = ruleOf(problem.kind);
     switch (problem.kind) {
-    case BindingProblem::Kind::NotAKey: return "it is " + buttonName(problem.code) + ", not a key";
+    case BindingProblem::Kind::NotAKey:
+        return "it is " + buttonName(problem.code) + ", " + rule.reason;
     case BindingProblem::Kind::SharedCode: {
         const KeyDefinition &other = keyNames[asked == problem.key ? problem.other : problem.key];
         const std::string why = oneKeyClause(problem.code, problem.otherCode);
-        return "it is " + std::string(other.name) + "'s key too" +
+        return "it is " + std::string(other.name) + rule.reason +
                (why.empty() ? "" : " (" + why + ")") + ": " +
                sharedCodeConsequence(problem.key, problem.other);
     }

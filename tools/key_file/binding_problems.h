@@ -44,9 +44,11 @@ struct BindingProblemRule {
     // Shift.
     bool (*test)(std::int32_t code);
     bool refused;         // set and bind will not make it (unless --force)
-    const char *reason;   // why, after "it is " (SharedCode: "OTHER's key too")
-    const char *cure;     // what a player can do, as a clause
-    const char *sentence; // the doctor's, after "NAME is CODE" ("" where it says more)
+    const char *reason;   // why, after "it is " (NotAKey: after "it is BUTTON, "; SharedCode:
+                          // after "it is OTHER")
+    const char *cure;     // what a player can do, as a clause ("" where it names the key)
+    const char *sentence; // the doctor's, after "NAME is CODE" (NotAKey: after all its lines;
+                          // SharedCode: "", as it says the two keys and what is lost)
 };
 
 bool isUnbound(std::int32_t code);
@@ -59,14 +61,16 @@ inline constexpr BindingProblemRule bindingProblemRules[] = {
     {BindingProblem::Kind::Unbound, isUnbound, false, "no key", "choose a key for it", "unbound"},
     {BindingProblem::Kind::NotAKeyCode, namesNoKey, true, "not a key code, so never pressed",
      "choose a key for it", "never pressed"},
-    {BindingProblem::Kind::NotAKey, isMouseButtonOrBreak, true, "", "", ""},
+    {BindingProblem::Kind::NotAKey, isMouseButtonOrBreak, true, "not a key", "",
+     "Key codes are Windows virtual-key codes, not the key's digit or another game's scan code"},
     {BindingProblem::Kind::AccelerateKey, isAccelerateKey, true,
      "the game's accelerate key, which the plugin reads too, whatever the key file says",
      "pick a key the game does not use", "the accelerate key: pick a key the game does not use"},
     {BindingProblem::Kind::SwitchKey, isSwitchKey, true,
      "the plugin's switch, which turns the gearbox off and on whatever the key file says",
      "pick another key", "the key that switches the gearbox off and on: pick another key"},
-    {BindingProblem::Kind::SharedCode, isKeyCode, true, "", "pick another key for one of them", ""},
+    {BindingProblem::Kind::SharedCode, isKeyCode, true, "'s key too",
+     "pick another key for one of them", ""},
 };
 
 namespace binding_problem_checks {

@@ -89,25 +89,24 @@ KeyFilesInFolder keyFilesIn(const std::string &folder) {
     return files;
 }
 
-std::string misnamedNeighbourNote(const std::string &path) {
+Failure missingKeyFile(const std::string &path, SystemError error) {
+    Failure missing = systemFailure(error);
     const std::string name = fileNameOf(path);
-    if (!isKeyFileName(name)) return {};
+    if (!isKeyFileName(name)) return missing;
     const KeyFilesInFolder beside = keyFilesIn(path.substr(0, path.size() - name.size()));
     std::vector<std::string> names;
-    for (const std::string &found : beside.misnamed)
-        names.push_back(escapedText(fileNameOf(found)));
+    for (const std::string &found : beside.misnamed) names.push_back(fileNameOf(found));
     if (names.empty() && !beside.kept.empty()) {
         const std::string when = writtenAt(fs::u8path(beside.kept.front()));
-        return ", but " + escapedText(fileNameOf(beside.kept.front())) +
-               " is there, a copy of it that korvane-keys kept" +
-               (when.empty() ? "" : " (last written " + when + ")") +
-               ": to put it back, rename the copy to " + keyFileName;
+        missing.problem =
+            when.empty() ? Problem::MissingKeptBeside : Problem::MissingKeptBesideWritten;
+        missing.names = {fileNameOf(beside.kept.front()), keyFileName, when};
+    } else if (!names.empty()) {
+        missing.problem =
+            names.size() == 1 ? Problem::MissingMisnamedBeside : Problem::MissingMisnamedBesideMany;
+        missing.names = {joinedList(names), keyFileName};
     }
-    if (names.empty()) return {};
-    return ", but " + joinedList(names) + (names.size() == 1 ? " is" : " are") +
-           " there, which the plugin never reads: rename it to " + keyFileName +
-           " (Explorer hides the end of known file names; to see it: View, Show, File name "
-           "extensions)";
+    return missing;
 }
 
 std::string keptCopyAdvice(const std::string &path) {

@@ -3,6 +3,8 @@
 // is never read: the doctor and the double-clicked program say so.
 #pragma once
 
+#include "tools/failure/failure.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,11 +42,10 @@ struct KeyFilesInFolder {
 };
 KeyFilesInFolder keyFilesIn(const std::string &folder);
 
-// For a key file that is missing: the near misses beside it, or else the
-// newest copy korvane-keys kept of it, as a clause to follow the system's
-// reason (", but Korvaneconfig.ini.txt is there ..."); empty when there are
-// none.
-std::string misnamedNeighbourNote(const std::string &path);
+// A key file that could not be opened as it is missing (`error`): the
+// system's error, said with the near misses beside it, or else the newest
+// copy korvane-keys kept of it (", but Korvaneconfig.ini.txt is there ...").
+Failure missingKeyFile(const std::string &path, SystemError error);
 
 // A copy korvane-keys kept (`path`), found where the key file is not: what
 // it is, when it was kept, and how to put it back, as sentences.

@@ -1,6 +1,8 @@
 #include "tools/key_file/virtual_keys.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "tools/key_file/ascii_case.h"
 #include "tools/key_file/key_file_rules.h"
@@ -8,116 +10,121 @@
 
 namespace {
 
+// A key's name as shown, and the names a player may type for it, after
+// lowering the case and dropping spaces, "_" and "-" (keyCodeFromText): the
+// Windows constant names without "VK_" and the everyday names, apart by
+// spaces.
 struct NamedKey {
     std::int32_t code;
     const char *name;
+    const char *typed;
 };
 
 // Every code with a key of its own; the runs of digits, letters, number pad
-// keys and function keys are built in virtualKeyName.
+// keys and function keys are built in virtualKeyName and keyCodeFromText.
 constexpr NamedKey namedKeys[] = {
-    {0x01, "Left mouse button"},
-    {0x02, "Right mouse button"},
-    {0x03, "Ctrl+Break"},
-    {0x04, "Middle mouse button"},
-    {0x05, "X1 mouse button"},
-    {0x06, "X2 mouse button"},
-    {0x08, "Backspace"},
-    {0x09, "Tab"},
-    {0x0C, "Clear"},
-    {0x0D, "Enter"},
-    {0x10, "Shift"},
-    {0x11, "Ctrl"},
-    {0x12, "Alt"},
-    {0x13, "Pause"},
-    {0x14, "Caps Lock"},
-    {0x15, "IME Kana/Hangul"},
-    {0x16, "IME On"},
-    {0x17, "IME Junja"},
-    {0x18, "IME Final"},
-    {0x19, "IME Hanja/Kanji"},
-    {0x1A, "IME Off"},
-    {0x1B, "Esc"},
-    {0x1C, "IME Convert"},
-    {0x1D, "IME Nonconvert"},
-    {0x1E, "IME Accept"},
-    {0x1F, "IME Mode Change"},
-    {0x20, "Space"},
-    {0x21, "Page Up"},
-    {0x22, "Page Down"},
-    {0x23, "End"},
-    {0x24, "Home"},
-    {0x25, "Left arrow"},
-    {0x26, "Up arrow"},
-    {0x27, "Right arrow"},
-    {0x28, "Down arrow"},
-    {0x29, "Select"},
-    {0x2A, "Print"},
-    {0x2B, "Execute"},
-    {0x2C, "Print Screen"},
-    {0x2D, "Insert"},
-    {0x2E, "Delete"},
-    {0x2F, "Help"},
-    {0x5B, "Left Windows"},
-    {0x5C, "Right Windows"},
-    {0x5D, "Menu"},
-    {0x5F, "Sleep"},
-    {0x6A, "Num *"},
-    {0x6B, "Num +"},
-    {0x6C, "Num Separator"},
-    {0x6D, "Num -"},
-    {0x6E, "Num ."},
-    {0x6F, "Num /"},
-    {0x90, "Num Lock"},
-    {0x91, "Scroll Lock"},
-    {0xA0, "Left Shift"},
-    {0xA1, "Right Shift"},
-    {0xA2, "Left Ctrl"},
-    {0xA3, "Right Ctrl"},
-    {0xA4, "Left Alt"},
-    {0xA5, "Right Alt"},
-    {0xA6, "Browser Back"},
-    {0xA7, "Browser Forward"},
-    {0xA8, "Browser Refresh"},
-    {0xA9, "Browser Stop"},
-    {0xAA, "Browser Search"},
-    {0xAB, "Browser Favorites"},
-    {0xAC, "Browser Home"},
-    {0xAD, "Volume Mute"},
-    {0xAE, "Volume Down"},
-    {0xAF, "Volume Up"},
-    {0xB0, "Next Track"},
-    {0xB1, "Previous Track"},
-    {0xB2, "Stop Media"},
-    {0xB3, "Play/Pause Media"},
-    {0xB4, "Start Mail"},
-    {0xB5, "Select Media"},
-    {0xB6, "Start Application 1"},
-    {0xB7, "Start Application 2"},
+    {0x01, "Left mouse button", "lbutton leftmousebutton"},
+    {0x02, "Right mouse button", "rbutton rightmousebutton"},
+    {0x03, "Ctrl+Break", "cancel ctrlbreak"},
+    {0x04, "Middle mouse button", "mbutton middlemousebutton"},
+    {0x05, "X1 mouse button", "xbutton1"},
+    {0x06, "X2 mouse button", "xbutton2"},
+    {0x08, "Backspace", "back backspace"},
+    {0x09, "Tab", "tab"},
+    {0x0C, "Clear", "clear"},
+    {0x0D, "Enter", "return enter"},
+    {0x10, "Shift", "shift"},
+    {0x11, "Ctrl", "control ctrl"},
+    {0x12, "Alt", "menu alt"},
+    {0x13, "Pause", "pause"},
+    {0x14, "Caps Lock", "capital capslock"},
+    {0x15, "IME Kana/Hangul", ""},
+    {0x16, "IME On", ""},
+    {0x17, "IME Junja", ""},
+    {0x18, "IME Final", ""},
+    {0x19, "IME Hanja/Kanji", ""},
+    {0x1A, "IME Off", ""},
+    {0x1B, "Esc", "escape esc"},
+    {0x1C, "IME Convert", ""},
+    {0x1D, "IME Nonconvert", ""},
+    {0x1E, "IME Accept", ""},
+    {0x1F, "IME Mode Change", ""},
+    {0x20, "Space", "space spacebar"},
+    {0x21, "Page Up", "prior pageup pgup"},
+    {0x22, "Page Down", "next pagedown pgdn"},
+    {0x23, "End", "end"},
+    {0x24, "Home", "home"},
+    {0x25, "Left arrow", "left leftarrow"},
+    {0x26, "Up arrow", "up uparrow"},
+    {0x27, "Right arrow", "right rightarrow"},
+    {0x28, "Down arrow", "down downarrow"},
+    {0x29, "Select", "select"},
+    {0x2A, "Print", "print"},
+    {0x2B, "Execute", "execute"},
+    {0x2C, "Print Screen", "snapshot printscreen"},
+    {0x2D, "Insert", "insert ins"},
+    {0x2E, "Delete", "delete del"},
+    {0x2F, "Help", "help"},
+    {0x5B, "Left Windows", "lwin leftwindows"},
+    {0x5C, "Right Windows", "rwin rightwindows"},
+    {0x5D, "Menu", "apps"},
+    {0x5F, "Sleep", "sleep"},
+    {0x6A, "Num *", "multiply"},
+    {0x6B, "Num +", "add"},
+    {0x6C, "Num Separator", "separator"},
+    {0x6D, "Num -", "subtract"},
+    {0x6E, "Num .", "decimal"},
+    {0x6F, "Num /", "divide"},
+    {0x90, "Num Lock", "numlock"},
+    {0x91, "Scroll Lock", "scroll scrolllock"},
+    {0xA0, "Left Shift", "lshift leftshift"},
+    {0xA1, "Right Shift", "rshift rightshift"},
+    {0xA2, "Left Ctrl", "lcontrol lctrl leftctrl leftcontrol"},
+    {0xA3, "Right Ctrl", "rcontrol rctrl rightctrl rightcontrol"},
+    {0xA4, "Left Alt", "lmenu lalt leftalt"},
+    {0xA5, "Right Alt", "rmenu ralt rightalt"},
+    {0xA6, "Browser Back", ""},
+    {0xA7, "Browser Forward", ""},
+    {0xA8, "Browser Refresh", ""},
+    {0xA9, "Browser Stop", ""},
+    {0xAA, "Browser Search", ""},
+    {0xAB, "Browser Favorites", ""},
+    {0xAC, "Browser Home", ""},
+    {0xAD, "Volume Mute", ""},
+    {0xAE, "Volume Down", ""},
+    {0xAF, "Volume Up", ""},
+    {0xB0, "Next Track", ""},
+    {0xB1, "Previous Track", ""},
+    {0xB2, "Stop Media", ""},
+    {0xB3, "Play/Pause Media", ""},
+    {0xB4, "Start Mail", ""},
+    {0xB5, "Select Media", ""},
+    {0xB6, "Start Application 1", ""},
+    {0xB7, "Start Application 2", ""},
     // The punctuation keys move with the layout; named here as on a US keyboard.
-    {0xBA, "\";\" (OEM 1)"},
-    {0xBB, "\"=\" (OEM plus)"},
-    {0xBC, "\",\" (OEM comma)"},
-    {0xBD, "\"-\" (OEM minus)"},
-    {0xBE, "\".\" (OEM period)"},
-    {0xBF, "\"/\" (OEM 2)"},
-    {0xC0, "\"`\" (OEM 3)"},
-    {0xDB, "\"[\" (OEM 4)"},
-    {0xDC, "\"\\\" (OEM 5)"},
-    {0xDD, "\"]\" (OEM 6)"},
-    {0xDE, "\"'\" (OEM 7)"},
-    {0xDF, "OEM 8"},
-    {0xE2, "\"<\" (OEM 102)"},
-    {0xE5, "IME Process"},
-    {0xE7, "Packet"},
-    {0xF6, "Attn"},
-    {0xF7, "CrSel"},
-    {0xF8, "ExSel"},
-    {0xF9, "Erase EOF"},
-    {0xFA, "Play"},
-    {0xFB, "Zoom"},
-    {0xFD, "PA1"},
-    {0xFE, "OEM Clear"},
+    {0xBA, "\";\" (OEM 1)", "oem1"},
+    {0xBB, "\"=\" (OEM plus)", "oemplus"},
+    {0xBC, "\",\" (OEM comma)", "oemcomma"},
+    {0xBD, "\"-\" (OEM minus)", "oemminus"},
+    {0xBE, "\".\" (OEM period)", "oemperiod"},
+    {0xBF, "\"/\" (OEM 2)", "oem2"},
+    {0xC0, "\"`\" (OEM 3)", "oem3"},
+    {0xDB, "\"[\" (OEM 4)", "oem4"},
+    {0xDC, "\"\\\" (OEM 5)", "oem5"},
+    {0xDD, "\"]\" (OEM 6)", "oem6"},
+    {0xDE, "\"'\" (OEM 7)", "oem7"},
+    {0xDF, "OEM 8", "oem8"},
+    {0xE2, "\"<\" (OEM 102)", "oem102"},
+    {0xE5, "IME Process", ""},
+    {0xE7, "Packet", ""},
+    {0xF6, "Attn", ""},
+    {0xF7, "CrSel", ""},
+    {0xF8, "ExSel", ""},
+    {0xF9, "Erase EOF", ""},
+    {0xFA, "Play", ""},
+    {0xFB, "Zoom", ""},
+    {0xFD, "PA1", ""},
+    {0xFE, "OEM Clear", ""},
 };
 
 // Codes Windows keeps back for later or leaves to keyboard makers.
@@ -132,64 +139,17 @@ bool oemSpecific(std::int32_t code) {
            code == 0xE6 || (code >= 0xE9 && code <= 0xF5);
 }
 
-// The names a player may write for a key, after lowering the case and
-// dropping spaces, "_" and "-": the Windows constant names without "VK_"
-// and the everyday names. Letters, digits, F keys and the number pad's
-// digits are read in keyCodeFromText.
-constexpr NamedKey writtenNames[] = {
-    {0x01, "lbutton"},      {0x01, "leftmousebutton"},
-    {0x02, "rbutton"},      {0x02, "rightmousebutton"},
-    {0x03, "cancel"},       {0x03, "ctrlbreak"},
-    {0x04, "mbutton"},      {0x04, "middlemousebutton"},
-    {0x05, "xbutton1"},     {0x06, "xbutton2"},
-    {0x08, "back"},         {0x08, "backspace"},
-    {0x09, "tab"},          {0x0C, "clear"},
-    {0x0D, "return"},       {0x0D, "enter"},
-    {0x10, "shift"},        {0x11, "control"},
-    {0x11, "ctrl"},         {0x12, "menu"},
-    {0x12, "alt"},          {0x13, "pause"},
-    {0x14, "capital"},      {0x14, "capslock"},
-    {0x1B, "escape"},       {0x1B, "esc"},
-    {0x20, "space"},        {0x20, "spacebar"},
-    {0x21, "prior"},        {0x21, "pageup"},
-    {0x21, "pgup"},         {0x22, "next"},
-    {0x22, "pagedown"},     {0x22, "pgdn"},
-    {0x23, "end"},          {0x24, "home"},
-    {0x25, "left"},         {0x25, "leftarrow"},
-    {0x26, "up"},           {0x26, "uparrow"},
-    {0x27, "right"},        {0x27, "rightarrow"},
-    {0x28, "down"},         {0x28, "downarrow"},
-    {0x29, "select"},       {0x2A, "print"},
-    {0x2B, "execute"},      {0x2C, "snapshot"},
-    {0x2C, "printscreen"},  {0x2D, "insert"},
-    {0x2D, "ins"},          {0x2E, "delete"},
-    {0x2E, "del"},          {0x2F, "help"},
-    {0x5B, "lwin"},         {0x5B, "leftwindows"},
-    {0x5C, "rwin"},         {0x5C, "rightwindows"},
-    {0x5D, "apps"},         {0x5F, "sleep"},
-    {0x6A, "multiply"},     {0x6B, "add"},
-    {0x6C, "separator"},    {0x6D, "subtract"},
-    {0x6E, "decimal"},      {0x6F, "divide"},
-    {0x90, "numlock"},      {0x91, "scroll"},
-    {0x91, "scrolllock"},   {0xA0, "lshift"},
-    {0xA0, "leftshift"},    {0xA1, "rshift"},
-    {0xA1, "rightshift"},   {0xA2, "lcontrol"},
-    {0xA2, "lctrl"},        {0xA2, "leftctrl"},
-    {0xA2, "leftcontrol"},  {0xA3, "rcontrol"},
-    {0xA3, "rctrl"},        {0xA3, "rightctrl"},
-    {0xA3, "rightcontrol"}, {0xA4, "lmenu"},
-    {0xA4, "lalt"},         {0xA4, "leftalt"},
-    {0xA5, "rmenu"},        {0xA5, "ralt"},
-    {0xA5, "rightalt"},     {0xBA, "oem1"},
-    {0xBB, "oemplus"},      {0xBC, "oemcomma"},
-    {0xBD, "oemminus"},     {0xBE, "oemperiod"},
-    {0xBF, "oem2"},         {0xC0, "oem3"},
-    {0xDB, "oem4"},         {0xDC, "oem5"},
-    {0xDD, "oem6"},         {0xDE, "oem7"},
-    {0xDF, "oem8"},         {0xE2, "oem102"},
-};
-
 bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `word` is one of the space-separated names in `typed`.
+bool isTypedName(const std::string &word, std::string_view typed) {
+    for (std::size_t at = 0; at < typed.size();) {
+        const std::size_t end = std::min(typed.find(' ', at), typed.size());
+        if (typed.substr(at, end - at) == word) return true;
+        at = end + 1;
+    }
+    return false;
+}
 
 // "VK_NumPad-3" as "numpad3"; a leading "-" stays, so "-5" is no digit key.
 std::string normalized(const std::string &text) {
@@ -278,8 +238,8 @@ KeyText keyCodeFromText(const std::string &text, std::int32_t &code) {
             return KeyText::Key;
         }
     }
-    for (const NamedKey &key : writtenNames) {
-        if (word == key.name) {
+    for (const NamedKey &key : namedKeys) {
+        if (isTypedName(word, key.typed)) {
             code = key.code;
             return KeyText::Key;
         }

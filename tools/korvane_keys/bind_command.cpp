@@ -3,7 +3,6 @@
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/failure/failure.h"
-#include "tools/failure/system_reason.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/virtual_keys.h"
 #include "tools/korvane_keys/key_file_store.h"
@@ -17,15 +16,15 @@
 namespace {
 
 // The bindings now, as the reader gives them from the file on disk; none
-// for a file not there yet. Not done, with the system's reason, when it
+// for a file not there yet. Failed, with the system's error, when it
 // cannot be read.
-FileOutcome currentBindings(const std::string &path, const StoredKeyFile &file,
-                            KeyBindings &bindings) {
+Failure currentBindings(const std::string &path, const KeyFileUnderEdit &file,
+                        KeyBindings &bindings) {
     if (!file.exists) return {};
     std::ifstream in(file.path, std::ios::in | std::ios::binary);
     if (in.is_open()) readKeyBindings(in, bindings);
     // The open or the read that failed set errno just now.
-    if (!in.is_open() || in.bad()) return fileFailed("read key file", path, systemReason(errno));
+    if (!in.is_open() || in.bad()) return during(systemFailure(errno), Step::ReadKeyFile, path);
     return {};
 }
 
@@ -46,12 +45,12 @@ std::string question(const KeyPresses &presses, const KeyDefinition &key, std::i
     return text;
 }
 
-// Why `code` cannot be key `asked` among the keys chosen so far, or empty.
-std::string refusal(const KeyBindings &before, KeyBindings chosen, std::size_t asked,
-                    std::int32_t code) {
+// The problems that `code` as key `asked` makes among the keys chosen so
+// far; empty when there is none.
+std::vector<BindingProblem> problemsOfChoice(const KeyBindings &before, KeyBindings chosen,
+                                             std::size_t asked, std::int32_t code) {
     chosen.*keyNames[asked].field = code;
-    const std::vector<BindingProblem> made = problemsMadeBy(before, chosen);
-    return made.empty() ? std::string() : problemReason(made.front(), asked);
+    return problemsMadeBy(before, chosen);
 }
 
 // The code chosen for key `asked`; false when the player stops.
@@ -63,11 +62,11 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
         const KeyAnswer answer = presses.next();
         if (answer.kind == KeyAnswer::Kind::Cancel) return false;
         code = answer.kind == KeyAnswer::Kind::Keep ? now : answer.code;
-        if (const std::string why = refusal(before, chosen, asked, code); !why.empty()) {
+        if (const auto made = problemsOfChoice(before, chosen, asked, code); !made.empty()) {
             std::cout << keyText(code)
                       << (answer.kind == KeyAnswer::Kind::Keep ? ", cannot stay: "
                                                                : ", cannot be used: ")
-                      << why << ". Another key: " << std::flush;
+                      << problemReason(made.front(), asked) << ". Another key: " << std::flush;
             continue;
         }
         if (answer.kind == KeyAnswer::Kind::Keep)
@@ -82,13 +81,14 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 
 int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
     // Refused before the lock is taken, so that no lock file is left beside it.
-    if (!force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
-    StoredKeyFile file;
-    if (const FileOutcome opened = openKeyFileForEdit(path, file); !opened.done)
-        return refuseKeyFile(file, opened, program);
+    if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
+        return reportFailure(program, misnamed);
+    KeyFileUnderEdit file;
+    if (const Failure opened = openKeyFileForEdit(path, file))
+        return reportFailure(program, opened);
     KeyBindings before;
-    if (const FileOutcome read = currentBindings(path, file, before); !read.done)
-        return reportOutcome(program, read);
+    if (const Failure unread = currentBindings(path, file, before))
+        return reportFailure(program, unread);
     std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
               << ".\n"
               << presses.how() << ".\n";

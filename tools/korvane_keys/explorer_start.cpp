@@ -2,9 +2,9 @@
 
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "tools/failure/failure.h"
 #include "tools/key_file/key_file_name.h"
-#include "tools/doctor/key_file_doctor.h"
 #include "tools/korvane_keys/bind_command.h"
 #include "tools/korvane_keys/key_file_search.h"
 #include "tools/korvane_keys/program_folder.h"

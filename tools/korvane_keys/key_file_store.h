@@ -38,33 +38,32 @@ struct KeyFileState {
     }
 };
 
-struct StoredKeyFile {
+// A key file from its opening for an edit to the end of its save.
+struct KeyFileUnderEdit {
     std::filesystem::path path;
     std::string name; // the path as given (UTF-8), for messages
     bool exists = false;
-    bool mistaken = false; // refused as a mistake of the command line (a link to nothing)
     std::shared_ptr<KeyFileLock> lock;
     std::shared_ptr<WriterWatch> watch; // from watchKeyFile to the save
     KeyFileState state;                 // as watchKeyFile found it
 };
 
 // Locks the key file at `path` (UTF-8) and checks that it may be changed,
-// without reading it. A missing file may be made. Failed ("change key file",
-// the reason and the cure, the file left as it was) for a folder, anything
-// but a regular file, a link to a file that does not exist (`mistaken`, and
-// then nothing is said of the file), a file that may not be written, one
-// saved as UTF-16, or one that another run is changing (the wait for it is
-// brief).
-FileOutcome openKeyFileForEdit(const std::string &path, StoredKeyFile &file);
+// without reading it. A missing file may be made. Failed (Step::ChangeKeyFile,
+// the file left as it was) for a folder, anything but a regular file, a link
+// to a file that does not exist (a mistake of the command line, and then
+// nothing is said of the file), a file that may not be written, one saved as
+// UTF-16, or one that another run is changing (the wait for it is brief).
+Failure openKeyFileForEdit(const std::string &path, KeyFileUnderEdit &file);
 
 // Starts watching the opened file for writers and notes its state: called
 // right before the file is read for the plan of the save. Failed, with
-// keyFileBeingWritten, when another program has it open to write now.
-FileOutcome watchKeyFile(StoredKeyFile &file);
+// Problem::KeyFileBeingWritten, when another program has it open to write now.
+Failure watchKeyFile(KeyFileUnderEdit &file);
 
 // Lets the lock go, once the save is over, so that the next run need not
 // wait while this one reports.
-void releaseKeyFile(StoredKeyFile &file);
+void releaseKeyFile(KeyFileUnderEdit &file);
 
 struct SavedKeyFile {
     bool inPlace = false;  // written in place, the old file copied to `backup`
@@ -76,40 +75,24 @@ struct SavedKeyFile {
 // watched file, still locked. `produce` may read the old file while it
 // writes: the file is not touched before the new content is whole, and not
 // at all when it is no longer as watchKeyFile found it. On failure ("save
-// key file") the file is as it was (or, if it could not be put back, its copy
-// is named in the reason), unless the outcome is `savedBut`: then the change
-// is saved, and the reason says what went wrong after (not yet on disk; a
-// writer that came at the very moment of the save).
-FileOutcome saveKeyFile(StoredKeyFile &old, const ProduceContent &produce, SavedKeyFile &saved);
+// key file") the file is as it was (Fate::AsItWas or NothingMade), or, if it
+// could not be put back, its copy is named (Fate::OldKeptAs); or the change
+// is saved (Fate::SavedBut), and the problem is what went wrong after (not
+// yet on disk; a writer that came at the very moment of the save).
+Failure saveKeyFile(KeyFileUnderEdit &old, const ProduceContent &produce, SavedKeyFile &saved);
 
-// Why a save stopped when Ctrl+C or a signal came before its commit.
-inline constexpr char stoppedBeforeSave[] = "stopped by Ctrl+C or a signal before the save";
-// The message of a second run of the tool, which stops after waiting briefly.
-inline constexpr char keyFileBusy[] = "the key file is being changed by another program";
-// The message when another program writes the file, or has it open to write.
-inline constexpr char keyFileBeingWritten[] =
-    "another program is writing the key file; run the command again when it is done";
-// The cure when the user may make no file in the key file's folder, after the
-// system's reason.
-inline constexpr char folderNotWritable[] =
-    ": you may not make files in its folder, which saving it safely needs; ask the folder's "
-    "owner, or change it as the user the folder belongs to";
-// The cure when the key file's folder is not there, after the system's reason.
-inline constexpr char folderMissing[] =
-    ": its folder is not there; check the path, or make the folder first";
-
-// Empty for a regular or missing file (`exists` says which); else why it is refused.
-std::string kindRefusal(const std::filesystem::path &path, bool &exists);
+// Failure::IsFolder and the like for anything but a regular or missing file
+// (`exists` says which).
+Failure checkKind(const std::filesystem::path &path, bool &exists);
 
 // The platform's part (posix/key_file_store.cpp, windows/key_file_store.cpp).
 // The lock: a byte-range lock, which both builds see under Wine, on the lock
-// file beside the file that `file` names; null, with the reason, when
-// another run holds it past the wait, or when something other than a lock
-// file is at its name.
-std::shared_ptr<KeyFileLock> lockKeyFile(const std::filesystem::path &file, std::string &error);
-// Watches the existing file for programs that open it to write; null, with
-// keyFileBeingWritten, when one has it open to write now.
-std::shared_ptr<WriterWatch> watchWriters(const std::filesystem::path &file, std::string &error);
+// file beside the file that `file` names; failed when another run holds it
+// past the wait, or when something other than a lock file is at its name.
+Failure lockKeyFile(const std::filesystem::path &file, std::shared_ptr<KeyFileLock> &lock);
+// Watches the existing file for programs that open it to write; failed, with
+// Problem::KeyFileBeingWritten, when one has it open to write now.
+Failure watchWriters(const std::filesystem::path &file, std::shared_ptr<WriterWatch> &watch);
 // False once a program has opened the file to write since the watch began.
 bool noWriterSince(const WriterWatch &watch);
 // Whether the watch must end before the file is replaced by a rename (else
@@ -118,17 +101,17 @@ bool noWriterSince(const WriterWatch &watch);
 bool watchEndsBeforeRename();
 // The identity, size and time of change of the file at `file` (links
 // followed) in `state`, its digest aside; exists false when it is missing.
-bool fileIdentity(const std::filesystem::path &file, KeyFileState &state, std::string &error);
-// Empty unless `path` is a symbolic link to a file that does not exist;
-// else why it is refused, naming the link and its missing target.
-std::string danglingLinkRefusal(const std::filesystem::path &path);
+Failure fileIdentity(const std::filesystem::path &file, KeyFileState &state);
+// Empty unless `path` is a symbolic link to a file that does not exist; else
+// a DanglingLink problem, a mistake of the command line, naming its target.
+Failure danglingLink(const std::filesystem::path &path);
 // What may be told of the file before the lock is held, without opening it
 // (an open could stop the holder's rename on Windows): empty, with `exists`,
 // when it is a regular file that seems fit to change, or no file yet.
-std::string refusalWithoutOpening(const std::filesystem::path &file, bool &exists);
+Failure checkWithoutOpening(const std::filesystem::path &file, bool &exists);
 // Empty when the existing regular file may be read and written; else why
-// not, and the cure. Nothing about the file is changed to allow it.
-std::string editRefusal(const std::filesystem::path &path);
+// not, with its cure. Nothing about the file is changed to allow it.
+Failure checkEditable(const std::filesystem::path &path);
 // Whether a rename over the file would split it from other names, or from the
 // game that holds it open; `heldOpen` says which.
 bool mustWriteInPlace(const std::filesystem::path &file, bool &heldOpen);

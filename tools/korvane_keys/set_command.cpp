@@ -3,19 +3,18 @@
 #include "config/key_bindings.h"
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
+#include "tools/doctor/binding_warnings.h"
+#include "tools/doctor/key_file_doctor.h"
 #include "tools/failure/standard_output.h"
-#include "tools/failure/system_reason.h"
+#include "tools/file_kind/file_kind.h"
 #include "tools/key_file/ascii_case.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/virtual_keys.h"
-#include "tools/doctor/binding_warnings.h"
-#include "tools/doctor/key_file_doctor.h"
 #include "tools/korvane_keys/key_file_store.h"
 #include "tools/korvane_keys/stop_request.h"
 #include "tools/korvane_keys/tool_start.h"
-#include "tools/file_kind/file_kind.h"
 #include "transmission/game_codes.h"
 
 #include <cerrno>
@@ -44,55 +43,42 @@ std::string hexCode(std::int32_t code) {
 
 } // namespace
 
-std::string badHexCode(const std::string &text) {
-    return "'" + escapedText(text) + "' is not a key code: hex codes go from " +
-           hexCode(lowestKeyCode) + " to " + hexCode(highestKeyCode);
+Failure badHexCode(const std::string &text) {
+    return failureOf(Problem::BadHexCode, {text, hexCode(lowestKeyCode), hexCode(highestKeyCode)});
 }
 
-bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error) {
+Failure parseKeyAssignment(const std::string &text, KeyEdit &edit) {
     const std::size_t equals = text.find('=');
-    if (equals == std::string::npos) {
-        error = "'" + escapedText(text) + "' is not NAME=KEY, such as Clutch=Shift";
-        return false;
-    }
+    if (equals == std::string::npos) return failureOf(Problem::NotAssignment, {text});
     const std::string name = text.substr(0, equals);
     const std::string key = text.substr(equals + 1);
     edit.name = keyNameCount;
     for (std::size_t i = 0; i < keyNameCount; ++i)
         if (sameInAnyCase(name, keyNames[i].name)) edit.name = i;
-    if (edit.name == keyNameCount) {
-        error =
-            "'" + escapedText(name) + "' is not a key of the key file; they are " + allKeyNames();
-        return false;
-    }
+    if (edit.name == keyNameCount) return failureOf(Problem::UnknownKeyName, {name, allKeyNames()});
     std::int32_t code = 0;
     switch (keyCodeFromText(key, code)) {
-    case KeyText::Key: edit.code = code; return true;
+    case KeyText::Key: edit.code = code; return {};
     case KeyText::BareNumber: {
-        error = "'" + key + "' is a number: write the key's name or its hex code";
         std::int32_t asCode = 0;
         std::istringstream number(key);
         if (number >> asCode && isKeyCode(asCode))
-            error += " (code " + key + " is " + virtualKeyName(asCode) + ": " + name + "=" +
-                     hexCode(asCode) + ")";
-        error += ";\na single digit is that digit's key: FirstGear=1 is the 1 key on the top row";
-        return false;
+            return failureOf(Problem::BareNumberOfKey,
+                             {key, virtualKeyName(asCode), name, hexCode(asCode)});
+        return failureOf(Problem::BareNumber, {key});
     }
-    case KeyText::BadHex: error = badHexCode(key); return false;
+    case KeyText::BadHex: return badHexCode(key);
     case KeyText::Unknown: break;
     }
-    error = "'" + escapedText(key) +
-            "' is not a key name (such as Shift, Ctrl, Alt, A, 1, F1, Numpad1, Up, "
-            "Space)\nor a hex code (0x10)";
-    return false;
+    return failureOf(Problem::UnknownKey, {key});
 }
 
 namespace {
 
 // The bindings that the edits would break, each said with its reason and,
-// on the next line, its cure; false when there are none.
-bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
-                          const std::string &path, const char *program) {
+// on the next line, its cure; exitDone when there are none.
+int refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &edits,
+                         const std::string &path, const char *program) {
     KeyBindings after = before;
     for (const KeyEdit &edit : edits) after.*keyNames[edit.name].field = edit.code;
     const std::vector<BindingProblem> problems = problemsMadeBy(before, after);
@@ -104,76 +90,74 @@ bool refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> 
             asked = problem.other;
         std::string cure = problemCure(problem);
         cure[0] = static_cast<char>(cure[0] - 'a' + 'A');
-        reportUnusable(program, "will not set " + std::string(keyNames[asked].name) + " to " +
-                                    keyCodeText(codeOfAsked(problem, asked)) + ": " +
-                                    problemReason(problem, asked) + ".\n" + cure + ".");
+        reportFailure(program,
+                      failureOf(Problem::BrokenBinding,
+                                {keyNames[asked].name, keyCodeText(codeOfAsked(problem, asked)),
+                                 problemReason(problem, asked), cure}));
     }
-    if (problems.empty()) return false;
-    reportUnusable(program, "nothing was written to " + shownPath(path) +
-                                ".\nTo save it anyway, give --force after set.");
-    return true;
+    if (problems.empty()) return exitDone;
+    Failure nothing = failureOf(Problem::NothingWritten);
+    nothing.path = path;
+    return reportFailure(program, nothing);
 }
 
 } // namespace
 
 namespace {
 
-constexpr char notAsPlanned[] = "read back, the change would not give the asked keys and the "
-                                "others as before";
-
-// Reads chunks of `in`; the reason of a read that fails is taken at once,
+// Reads chunks of `in`; the error of a read that fails is taken at once,
 // where the failure set it.
-ReadKeyFileBytes streamReader(std::istream &in, std::string &reason) {
-    return [&in, &reason](char *buffer, std::size_t size) {
+ReadKeyFileBytes streamReader(std::istream &in, Failure &unread) {
+    return [&in, &unread](char *buffer, std::size_t size) {
         const std::size_t got = readKeyFileChunk(in, buffer, size);
-        if (got == 0 && in.bad() && reason.empty()) reason = systemReason(errno);
+        if (got == 0 && in.bad() && !unread) unread = systemFailure(errno);
         return got;
     };
 }
 
 // The key file as it is on disk, read afresh for each pass; a file not made
-// yet reads as empty. The reason it cannot be opened, or empty.
-std::string openForPass(const StoredKeyFile &old, std::ifstream &in) {
+// yet reads as empty.
+Failure openForPass(const KeyFileUnderEdit &old, std::ifstream &in) {
     if (!old.exists) return {};
     in.open(old.path, std::ios::in | std::ios::binary);
-    return in.is_open() ? std::string() : systemReason(errno);
+    return in.is_open() ? Failure{} : systemFailure(errno);
 }
 
-FileOutcome planEdits(const std::string &path, const StoredKeyFile &old,
-                      const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan) {
+Failure planEdits(const std::string &path, const KeyFileUnderEdit &old,
+                  const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan) {
     std::ifstream in;
-    std::string reason = openForPass(old, in);
-    if (reason.empty()) plan = planKeyFileEdit(streamReader(in, reason), !old.exists, edits);
-    return reason.empty() ? FileOutcome{} : fileFailed("read key file", path, reason);
+    Failure unread = openForPass(old, in);
+    if (!unread) plan = planKeyFileEdit(streamReader(in, unread), !old.exists, edits);
+    return unread ? during(unread, Step::ReadKeyFile, path) : Failure{};
 }
 
 // The one place where the new file is made: the old bytes read again and
 // copied with the edits, read back as they go, and saved.
-FileOutcome saveEditedFile(const std::string &path, StoredKeyFile &old, const KeyFileEditPlan &plan,
-                           SavedKeyFile &saved) {
-    std::string why; // why the copy gave up, if it did
+Failure saveEditedFile(const std::string &path, KeyFileUnderEdit &old, const KeyFileEditPlan &plan,
+                       SavedKeyFile &saved) {
+    Failure why; // why the copy gave up, if it did
     // The old file is opened again for the copy, and closed before the save
     // goes on: on Windows a file that is open cannot be replaced.
     const auto produce = [&](const EmitBytes &emit) {
         std::ifstream in;
-        if (why = openForPass(old, in); !why.empty()) return false;
-        std::string unread;
+        if (why = openForPass(old, in); why) return false;
+        Failure unread;
         const EditCopy copy = copyWithEdits(streamReader(in, unread), plan, emit);
-        if (!unread.empty())
-            why = "cannot read it: " + unread;
+        if (unread)
+            why = systemFailure(*unread.error, Problem::CopyUnreadable);
         else if (copy == EditCopy::NotAsPlanned)
-            why = notAsPlanned;
-        return copy == EditCopy::Done && unread.empty();
+            why = failureOf(Problem::NotAsPlanned);
+        return copy == EditCopy::Done && !unread;
     };
-    FileOutcome stored = saveKeyFile(old, produce, saved);
-    // The store words its own failures, what became of the file included;
-    // why the copy gave up is said unless the file changed under it.
-    if (stored.done || why.empty() || stored.reason.rfind(keyFileBeingWritten, 0) == 0)
-        return stored;
-    return fileFailed("save key file", path, why, true);
+    Failure stored = saveKeyFile(old, produce, saved);
+    // The store says what became of the file; why the copy gave up is said
+    // unless the file changed under it.
+    if (!stored || !why || stored.problem == Problem::KeyFileBeingWritten) return stored;
+    return during(why, Step::SaveKeyFile, path, stored.fate);
 }
 
-void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFileEditPlan &plan) {
+void printChanges(const std::string &path, const KeyFileUnderEdit &old,
+                  const KeyFileEditPlan &plan) {
     using Kind = KeyFileEditPlan::Change::Kind;
     const bool same = changesNothing(plan);
     std::cout << (same         ? "Nothing to change in "
@@ -189,45 +173,40 @@ void printChanges(const std::string &path, const StoredKeyFile &old, const KeyFi
 
 } // namespace
 
-int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const char *program) {
-    const int status = reportOutcome(program, refused);
-    return file.mistaken ? exitBadCommandLine : status;
-}
-
-bool refuseMisnamedNewFile(const std::string &path, const char *program) {
+Failure misnamedNewFile(const std::string &path) {
     // Explorer hides the end of known names: Korvaneconfig.ini.txt looks right and is never read.
-    if (!isMisnamedKeyFile(fileNameOf(path))) return false;
-    if (fileKind(std::filesystem::u8path(path)).kind != FileKind::Missing) return false;
-    reportUnusable(program, "will not make " + shownPath(path) + ": the plugin reads only " +
-                                keyFileName + ".\nName it " + keyFileName +
-                                ", or give --force to make it anyway.");
-    return true;
+    if (!isMisnamedKeyFile(fileNameOf(path))) return {};
+    if (fileKind(std::filesystem::u8path(path)).kind != FileKind::Missing) return {};
+    Failure misnamed = failureOf(Problem::MisnamedNewFile, {keyFileName});
+    misnamed.path = path;
+    return misnamed;
 }
 
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     // Refused before the lock is taken, so that no lock file is left beside it.
-    if (!force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
-    StoredKeyFile old;
-    if (const FileOutcome opened = openKeyFileForEdit(path, old); !opened.done)
-        return refuseKeyFile(old, opened, program);
+    if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
+        return reportFailure(program, misnamed);
+    KeyFileUnderEdit old;
+    if (const Failure opened = openKeyFileForEdit(path, old)) return reportFailure(program, opened);
     return saveKeyEditsTo(old, path, edits, force, program);
 }
 
-int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
-                   bool force, const char *program) {
-    if (!old.exists && !force && refuseMisnamedNewFile(path, program)) return exitBadCommandLine;
-    if (const FileOutcome watched = watchKeyFile(old); !watched.done)
-        return reportOutcome(program, watched);
+int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
+                   const std::vector<KeyEdit> &edits, bool force, const char *program) {
+    if (Failure misnamed = misnamedNewFile(path); misnamed && !old.exists && !force)
+        return reportFailure(program, misnamed);
+    if (const Failure watched = watchKeyFile(old)) return reportFailure(program, watched);
     KeyFileEditPlan plan;
-    if (const FileOutcome planned = planEdits(path, old, edits, plan); !planned.done)
-        return reportOutcome(program, planned);
-    if (!force && refuseBrokenBindings(plan.before, edits, path, program))
-        return exitBadCommandLine;
+    if (const Failure planned = planEdits(path, old, edits, plan))
+        return reportFailure(program, planned);
+    if (!force)
+        if (const int refused = refuseBrokenBindings(plan.before, edits, path, program))
+            return refused;
     SavedKeyFile saved;
     if (!changesNothing(plan)) {
-        if (const FileOutcome written = saveEditedFile(path, old, plan, saved); !written.done)
-            return reportOutcome(program, written);
+        if (const Failure written = saveEditedFile(path, old, plan, saved))
+            return reportFailure(program, written);
         noteChangeSaved(path);
     }
     // The save is over: the next run need not wait while this one reports.
@@ -254,38 +233,34 @@ int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vecto
         std::cout << "The file has other names (hard links), so it was written in place for all "
                      "of them,\nthe old one kept as "
                   << shownPath(saved.backup) << ".\n";
+    // The change is saved: what fails from here on is said of its report.
+    const auto savedBut = [&](Failure failure, Problem problem) {
+        failure.problem = problem;
+        return reportFailure(program, during(failure, Step::None, path, Fate::SavedBut));
+    };
     std::cout.flush();
-    if (reportCut())
-        return reportOutcome(
-            program, fileSavedBut(path, "its report cannot be written to standard output: " +
-                                            systemReason(cut)));
+    if (reportCut()) return savedBut(systemFailure(cut), Problem::ReportNotWritten);
     // The doctor's verdict on the file as it now is; a file that cannot be
     // opened again is said to be so, never taken for a pipe.
     errno = 0;
     std::ifstream content(old.path, std::ios::in | std::ios::binary);
     if (!content.is_open()) {
-        const std::string reason = systemReason(errno);
-        return reportOutcome(program,
-                             changed ? fileSavedBut(path, "its verdict cannot be read: " + reason)
-                                     : fileFailed("read key file", path, reason));
+        const Failure unread = systemFailure(errno);
+        return changed ? savedBut(unread, Problem::VerdictNotRead)
+                       : reportFailure(program, during(unread, Step::ReadKeyFile, path));
     }
     KeyFileVerdict verdict;
     DoctorOptions options;
     options.path = path;
     options.columns = columns;
     options.command = playerToolCommand();
-    if (const FileOutcome summed = summarizeKeyFile(content, std::cout, verdict, options);
-        !summed.done)
-        return reportOutcome(
-            program,
-            changed ? fileSavedBut(path, "its verdict cannot be read: " + summed.reason) : summed);
+    if (const Failure summed = summarizeKeyFile(content, std::cout, verdict, options))
+        return changed ? savedBut(summed, Problem::VerdictNotRead) : reportFailure(program, summed);
     std::cout.flush();
-    if (reportCut())
-        return reportOutcome(
-            program, fileSavedBut(path, "its report cannot be written to standard output: " +
-                                            systemReason(cut)));
-    // For the check of standard output at the end: the write that failed first.
-    if (cut != 0) errno = cut;
+    if (reportCut()) return savedBut(systemFailure(cut), Problem::ReportNotWritten);
+    // Nothing changed, and the report is cut: said with the write that failed first.
+    if (cut != 0)
+        return reportFailure(program, systemFailure(cut, Problem::StandardOutputNotWritten));
     return exitDone;
 }
 
@@ -333,8 +308,8 @@ int runSetCommand(const std::vector<std::string> &args, const char *program) {
     std::vector<KeyEdit> edits;
     for (std::size_t i = first + 1; i < args.size(); ++i) {
         KeyEdit edit{};
-        std::string error;
-        if (!parseKeyAssignment(args[i], edit, error)) return reportBadCommandLine(program, error);
+        if (const Failure mistake = parseKeyAssignment(args[i], edit))
+            return reportFailure(program, mistake);
         for (const KeyEdit &earlier : edits)
             if (earlier.name == edit.name)
                 return reportBadCommandLine(program, std::string(keyNames[edit.name].name) +

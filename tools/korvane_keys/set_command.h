@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-// Why `text`, written as a hex code, names no key, and which codes do.
-std::string badHexCode(const std::string &text);
+// That `text`, written as a hex code, names no key, and which codes do.
+Failure badHexCode(const std::string &text);
 
-// Reads NAME=KEY; false with a message for people in `error`.
-bool parseKeyAssignment(const std::string &text, KeyEdit &edit, std::string &error);
+// Reads NAME=KEY into `edit`; else the mistake in it.
+Failure parseKeyAssignment(const std::string &text, KeyEdit &edit);
 
 // For a path that names no file yet and a name the plugin never reads, such
-// as Korvaneconfig.ini.txt: says so and the name to use, and returns true.
-bool refuseMisnamedNewFile(const std::string &path, const char *program);
+// as Korvaneconfig.ini.txt: Problem::MisnamedNewFile, which says the name to
+// use; else empty.
+Failure misnamedNewFile(const std::string &path);
 
 // Plans the edits on the file at `path`, checks them with the reader, saves
 // and prints the new bindings and the doctor's verdict. Unless `force`, an
@@ -30,12 +31,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 
 // The same for a key file opened and locked already (bind's, after its
 // questions); the lock is let go once the save is over.
-int saveKeyEditsTo(StoredKeyFile &old, const std::string &path, const std::vector<KeyEdit> &edits,
-                   bool force, const char *program);
-
-// Says why openKeyFileForEdit refused `file`; the exit status: 2 for a
-// mistake of the command line, else 1.
-int refuseKeyFile(const StoredKeyFile &file, const FileOutcome &refused, const char *program);
+int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
+                   const std::vector<KeyEdit> &edits, bool force, const char *program);
 
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();

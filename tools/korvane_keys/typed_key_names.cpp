@@ -30,7 +30,7 @@ KeyAnswer TypedKeyNames::next() {
                       << "(0x10 for Shift). Try again: " << std::flush;
             continue;
         case KeyText::BadHex:
-            std::cout << badHexCode(line) << ". Try again: " << std::flush;
+            std::cout << failureMessage(badHexCode(line)) << ". Try again: " << std::flush;
             continue;
         case KeyText::Unknown: break;
         }

@@ -2,18 +2,15 @@
 
 #include <random>
 
-WriteOutcome replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce) {
+Failure replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce) {
     StagedFile staged;
-    if (WriteOutcome staging = stageReplacement(target, produce, staged); !staging.done)
-        return staging;
-    WriteOutcome committed = commitReplacement(staged);
-    if (committed.done) return committed;
-    discardReplacement(staged);
-    if (committed.notOnDisk) committed.reason = "saved, but " + committed.reason;
+    if (Failure staging = stageReplacement(target, produce, staged)) return staging;
+    Failure committed = commitReplacement(staged);
+    if (committed.fate != Fate::SavedBut) discardReplacement(staged);
     return committed;
 }
 
-WriteOutcome replaceFileSafely(const std::filesystem::path &target, std::string_view content) {
+Failure replaceFileSafely(const std::filesystem::path &target, std::string_view content) {
     return replaceFileSafely(target, [content](const EmitBytes &emit) { return emit(content); });
 }
 

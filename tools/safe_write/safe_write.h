@@ -8,35 +8,19 @@
 // the umask.
 #pragma once
 
+#include "tools/failure/failure.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
-// What a step of the safe write did, as one value: done, or the system's
-// reason (empty when the content's producer gave up without a write error),
-// whether it failed because a file had the name it was to make, and, for a
-// commit, whether the new file has its name all the same and only its flush
-// failed. The caller says what it tried on which file (a FileOutcome).
-struct WriteOutcome {
-    bool done = true;
-    std::string reason;
-    bool nameTaken = false;
-    bool notOnDisk = false; // the reason is "not yet on disk: REASON"
-    bool untouched = false; // overwriteInPlace: failed before the target's first byte changed
-};
-
-inline WriteOutcome writeFailed(std::string reason) {
-    return {false, std::move(reason), false, false, false};
-}
-
-// A write in place that stopped before it changed the target.
-inline WriteOutcome untouchedFailure(WriteOutcome outcome) {
-    outcome.untouched = true;
-    return outcome;
-}
-
+// Every step returns a Failure: empty when done, else the system's error
+// (Problem::ContentNotMade when the content's producer gave up without a
+// write error), Problem::NameTaken when a file had the name it was to make,
+// and for a commit whose new file has its name all the same and only its
+// flush failed, Problem::NotYetOnDisk with Fate::SavedBut. The caller says
+// what it tried on which file (`during`).
 // Hands the next bytes of the new file on; false once a write has failed.
 using EmitBytes = std::function<bool(std::string_view bytes)>;
 // Writes the whole new content through `emit`; false gives up, and then
@@ -44,8 +28,8 @@ using EmitBytes = std::function<bool(std::string_view bytes)>;
 using ProduceContent = std::function<bool(const EmitBytes &emit)>;
 
 // On failure the temporary is gone and the target untouched.
-WriteOutcome replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce);
-WriteOutcome replaceFileSafely(const std::filesystem::path &target, std::string_view content);
+Failure replaceFileSafely(const std::filesystem::path &target, const ProduceContent &produce);
+Failure replaceFileSafely(const std::filesystem::path &target, std::string_view content);
 
 // The steps of replaceFileSafely, for a caller that may have to write the
 // file in place instead of renaming over it.
@@ -56,33 +40,33 @@ struct StagedFile {
 
 // Writes the new content to a fresh temporary in the folder of the file that
 // `target` names. On failure nothing is left behind.
-WriteOutcome stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
-                              StagedFile &staged);
+Failure stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
+                         StagedFile &staged);
 // Renames the temporary over the target and flushes the folder. On failure
 // the temporary stays, for the caller to use or discard.
-WriteOutcome commitReplacement(const StagedFile &staged);
+Failure commitReplacement(const StagedFile &staged);
 // For a target that did not exist: gives the temporary its name only while
 // no file has it, so that a file made there meanwhile is never replaced
-// (`nameTaken` then). On failure the temporary stays.
-WriteOutcome commitNewFile(const StagedFile &staged);
+// (Problem::NameTaken then). On failure the temporary stays.
+Failure commitNewFile(const StagedFile &staged);
 // Removes the temporary.
 void discardReplacement(const StagedFile &staged);
 
 // Copies `from` to a new file made exclusively at `to`, with `from`'s mode;
-// failed with `nameTaken` when anything (a link too) is at `to` already. On
+// failed with Problem::NameTaken when anything (a link too) is at `to` already. On
 // failure `to` is removed again.
-WriteOutcome copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to);
+Failure copyToNewFile(const std::filesystem::path &from, const std::filesystem::path &to);
 // Asked once the file is open to be written in place and no other writer in
 // place can come between, before its first byte changes: failed, with the
 // reason, when it is no longer as the caller read it, and nothing is written.
-using StillAsRead = std::function<WriteOutcome()>;
+using StillAsRead = std::function<Failure()>;
 // Overwrites the file at `target` in place with the bytes of `from`, cut to
 // their length and flushed, so that every name of the file, and every
-// program that holds it open, sees them. Failed with `untouched` when it
+// program that holds it open, sees them. Failed with Fate::AsItWas when it
 // stopped before the target's first byte changed: it could not be opened,
 // another writer kept its lock past a few seconds, or it is not as read.
-WriteOutcome overwriteInPlace(const std::filesystem::path &target,
-                              const std::filesystem::path &from, const StillAsRead &stillAsRead);
+Failure overwriteInPlace(const std::filesystem::path &target, const std::filesystem::path &from,
+                         const StillAsRead &stillAsRead);
 
 // The file that `path` names, links followed: where its replacement goes.
 // The path itself when it names no link, or when the links cannot be followed.

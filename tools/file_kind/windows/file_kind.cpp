@@ -1,7 +1,5 @@
 #include "tools/file_kind/file_kind.h"
 
-#include "tools/failure/system_reason.h"
-
 #include <windows.h>
 
 namespace {
@@ -35,15 +33,15 @@ bool isDeviceName(const std::filesystem::path &path) {
 }
 
 PathKind fileKind(const std::filesystem::path &path) {
-    if (isDeviceName(path)) return {FileKind::Other, ""};
+    if (isDeviceName(path)) return {FileKind::Other};
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND) return {FileKind::Missing, ""};
+        if (code == ERROR_FILE_NOT_FOUND) return {FileKind::Missing};
         // Wine has no attributes for a FIFO, which then opens as a pipe.
-        if (opensAsNoFile(path)) return {FileKind::Other, ""};
-        return {FileKind::Unknown, systemReason(SystemError::windowsApi(code))};
+        if (opensAsNoFile(path)) return {FileKind::Other};
+        return {FileKind::Unknown, SystemError::windowsApi(code)};
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileKind::Folder, ""};
-    return {opensAsNoFile(path) ? FileKind::Other : FileKind::Regular, ""};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {FileKind::Folder};
+    return {opensAsNoFile(path) ? FileKind::Other : FileKind::Regular};
 }

@@ -7,9 +7,8 @@
 // key file from before it is read to the save.
 #include "tools/korvane_keys/key_file_store.h"
 
-#include "tools/failure/system_reason.h"
-#include "tools/key_file/key_file_name.h"
 #include "tools/file_kind/file_kind.h"
+#include "tools/key_file/key_file_name.h"
 
 #include <chrono>
 #include <thread>
@@ -37,35 +36,28 @@ constexpr auto lockWait = std::chrono::seconds(5);
 constexpr auto lockPoll = std::chrono::milliseconds(20);
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string lockFileRefusal(const fs::path &name, const std::string &what) {
-    return "'" + name.u8string() + "' is " + what +
-           ", not the lock file the key file needs there: move it away";
-}
-
 // Empty unless a program holds the file open sharing no writes, or no reads,
 // with anyone: a save both reads and writes it. Else why, and the cure; the
 // program may be the game, which lets go of it when it ends.
-std::string sharingRefusal(const fs::path &file) {
+Failure checkSharing(const fs::path &file) {
     struct Need {
         DWORD access;
-        const char *lets;
+        Problem refused;
     };
     for (const Need need :
-         {Need{GENERIC_WRITE, "no one write it"}, Need{GENERIC_READ, "no one read it"}}) {
+         {Need{GENERIC_WRITE, Problem::HeldNoWrites}, Need{GENERIC_READ, Problem::HeldNoReads}}) {
         HANDLE open = CreateFileW(file.c_str(), need.access, shareAll, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (open != INVALID_HANDLE_VALUE)
             CloseHandle(open);
         else if (GetLastError() == ERROR_SHARING_VIOLATION)
-            return systemReason(SystemError::windowsApi(ERROR_SHARING_VIOLATION)) +
-                   ": another program (perhaps the game) has it open and lets " + need.lets +
-                   "; close that program, or save again after the game has ended";
+            return systemFailure(SystemError::windowsApi(ERROR_SHARING_VIOLATION), need.refused);
     }
-    return "";
+    return {};
 }
 
-std::string readOnlyRefusal() {
-    return "it is read-only: clear Read-only in its Properties first if you mean to change it";
+Failure windowsFailure(DWORD code, Problem problem = Problem::System) {
+    return systemFailure(SystemError::windowsApi(code), problem);
 }
 
 // The byte that both builds lock.
@@ -88,8 +80,8 @@ struct SymbolicLinkData {
 constexpr DWORD getReparsePoint = 0x000900A8; // FSCTL_GET_REPARSE_POINT
 constexpr ULONG symbolicLinkTag = 0xA000000C; // IO_REPARSE_TAG_SYMLINK
 
-// " ('TARGET')" for a link whose target the system tells; else empty.
-std::string linkTargetText(const fs::path &link) {
+// The target of a link, when the system tells it; else empty.
+std::string linkTarget(const fs::path &link) {
     HANDLE open = CreateFileW(link.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (open == INVALID_HANDLE_VALUE) return "";
@@ -105,77 +97,68 @@ std::string linkTargetText(const fs::path &link) {
     if (head.tag != symbolicLinkTag || at + head.printLength > got) return "";
     std::wstring target(head.printLength / sizeof(wchar_t), L'\0');
     memcpy(target.data(), buffer + at, target.size() * sizeof(wchar_t));
-    return " ('" + fs::path(target).u8string() + "')";
+    return fs::path(target).u8string();
 }
 
 } // namespace
 
-std::shared_ptr<KeyFileLock> lockKeyFile(const fs::path &file, std::string &error) {
+Failure lockKeyFile(const fs::path &file, std::shared_ptr<KeyFileLock> &lock) {
     // Beside the file that the path names, so that a link and its file lock
     // the same; other key files in the folder have locks of their own.
     fs::path name = fileNamedBy(file);
     name += lockSuffix;
-    auto lock = std::make_shared<KeyFileLock>();
+    auto made = std::make_shared<KeyFileLock>();
     // The link itself, if one is there, so that nothing is locked through it.
-    lock->file =
+    made->file =
         CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (lock->file == INVALID_HANDLE_VALUE) {
+    if (made->file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         const DWORD there = GetFileAttributesW(name.c_str());
         if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY))
-            error = lockFileRefusal(name, "a folder");
-        else if (code == ERROR_PATH_NOT_FOUND)
-            error = systemReason(SystemError::windowsApi(code)) + folderMissing;
-        else if (there == INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED)
-            error = systemReason(SystemError::windowsApi(code)) + folderNotWritable;
-        else
-            error = systemReason(SystemError::windowsApi(code)) +
-                    ": you may not use its lock file '" + name.u8string() +
-                    "'; ask its owner, or change it as the user it belongs to";
-        return nullptr;
+            return failureOf(Problem::LockFileIsFolder, {name.u8string()});
+        if (code == ERROR_PATH_NOT_FOUND) return windowsFailure(code, Problem::FolderMissing);
+        if (there == INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED)
+            return windowsFailure(code, Problem::FolderNotWritable);
+        Failure notYours = windowsFailure(code, Problem::LockFileNotYours);
+        notYours.names = {name.u8string()};
+        return notYours;
     }
     BY_HANDLE_FILE_INFORMATION information = {};
-    if (GetFileType(lock->file) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(lock->file, &information)) {
-        error = lockFileRefusal(name, "not a regular file");
-        return nullptr;
-    }
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        error = lockFileRefusal(name, "a symbolic link");
-        return nullptr;
-    }
+    if (GetFileType(made->file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandle(made->file, &information))
+        return failureOf(Problem::LockFileNotRegular, {name.u8string()});
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return failureOf(Problem::LockFileIsLink, {name.u8string()});
     const auto until = std::chrono::steady_clock::now() + lockWait;
-    while (!lockByte(lock->file)) {
+    while (!lockByte(made->file)) {
         const DWORD code = GetLastError();
-        if (code != ERROR_LOCK_VIOLATION && code != ERROR_SHARING_VIOLATION) {
-            error = systemReason(SystemError::windowsApi(code));
-            return nullptr;
-        }
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_SHARING_VIOLATION)
+            return windowsFailure(code);
         // Released a moment ago, or held: tried again until the wait is over.
-        if (std::chrono::steady_clock::now() >= until) {
-            error = keyFileBusy;
-            return nullptr;
-        }
+        if (std::chrono::steady_clock::now() >= until) return failureOf(Problem::KeyFileBusy);
         std::this_thread::sleep_for(lockPoll);
     }
-    return lock;
+    lock = made;
+    return {};
 }
 
-std::shared_ptr<WriterWatch> watchWriters(const fs::path &file, std::string &error) {
+Failure watchWriters(const fs::path &file, std::shared_ptr<WriterWatch> &watching) {
     auto watch = std::make_shared<WriterWatch>();
     // Read, sharing reads (the game's) and deletion but no writes: it fails
     // while a program has the file open to write, and keeps every program
     // from opening it to write while it is held.
     watch->file = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (watch->file != INVALID_HANDLE_VALUE) return watch;
+    if (watch->file != INVALID_HANDLE_VALUE) {
+        watching = watch;
+        return {};
+    }
     const DWORD code = GetLastError();
-    // Refused by a writer, or by a holder that shares no reads.
-    if (code == ERROR_SHARING_VIOLATION) error = sharingRefusal(file);
-    if (code != ERROR_SHARING_VIOLATION) error = systemReason(SystemError::windowsApi(code));
-    if (error.empty()) error = keyFileBeingWritten;
-    return nullptr;
+    if (code != ERROR_SHARING_VIOLATION) return windowsFailure(code);
+    // Refused by a holder that shares no reads or writes, or by a writer.
+    Failure held = checkSharing(file);
+    return held ? held : failureOf(Problem::KeyFileBeingWritten);
 }
 
 bool noWriterSince(const WriterWatch &) { return true; }
@@ -183,23 +166,18 @@ bool noWriterSince(const WriterWatch &) { return true; }
 // A file that is open cannot be replaced.
 bool watchEndsBeforeRename() { return true; }
 
-bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error) {
+Failure fileIdentity(const fs::path &file, KeyFileState &state) {
     HANDLE open = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND) return true;
-        error = systemReason(SystemError::windowsApi(code));
-        return false;
+        return code == ERROR_FILE_NOT_FOUND ? Failure{} : windowsFailure(code);
     }
     BY_HANDLE_FILE_INFORMATION information = {};
     const bool got = GetFileInformationByHandle(open, &information);
     const DWORD code = GetLastError();
     CloseHandle(open);
-    if (!got) {
-        error = systemReason(SystemError::windowsApi(code));
-        return false;
-    }
+    if (!got) return windowsFailure(code);
     const auto wide = [](DWORD high, DWORD low) {
         return (static_cast<std::uint64_t>(high) << 32) | low;
     };
@@ -209,17 +187,17 @@ bool fileIdentity(const fs::path &file, KeyFileState &state, std::string &error)
     state.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
     state.modified = static_cast<std::int64_t>(wide(information.ftLastWriteTime.dwHighDateTime,
                                                     information.ftLastWriteTime.dwLowDateTime));
-    return true;
+    return {};
 }
 
-std::string danglingLinkRefusal(const fs::path &path) {
+Failure danglingLink(const fs::path &path) {
     // A name with nothing behind it: the attributes are the link's own on
     // Windows, and missing under Wine.
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return "";
+        return {};
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return "";
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return {};
         // Wine shows no trace of a link to nothing, but cannot make a file
         // at its name; a file made here goes again when closed.
         HANDLE made = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -228,46 +206,44 @@ std::string danglingLinkRefusal(const fs::path &path) {
         const DWORD code = GetLastError();
         if (made != INVALID_HANDLE_VALUE ||
             (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS))
-            return "";
-        return "it is a symbolic link to a file that does not exist: name the key file itself, "
-               "or make the file the link names first";
+            return {};
+        return failureOf(Problem::DanglingLinkUnnamed);
     }
     HANDLE open = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open != INVALID_HANDLE_VALUE) {
         CloseHandle(open);
-        return "";
+        return {};
     }
     const DWORD code = GetLastError();
-    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return "";
-    return "it is a symbolic link to a file that does not exist" + linkTargetText(path) +
-           ": name the key file itself, or make the file the link names first";
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) return {};
+    const std::string target = linkTarget(path);
+    return target.empty() ? failureOf(Problem::DanglingLinkUnnamed)
+                          : failureOf(Problem::DanglingLinkShown, {target});
 }
 
-std::string refusalWithoutOpening(const fs::path &file, bool &exists) {
+Failure checkWithoutOpening(const fs::path &file, bool &exists) {
     exists = false;
-    if (isDeviceName(file)) return notAFileReason(FileKind::Other);
+    if (isDeviceName(file)) return failureOf(Problem::NotRegularFile);
     const DWORD attributes = GetFileAttributesW(file.c_str());
     exists = attributes != INVALID_FILE_ATTRIBUTES;
     // Anything else is told under the lock, where the file may be opened.
-    if (!exists || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "";
-    if (attributes & FILE_ATTRIBUTE_READONLY) return readOnlyRefusal();
-    return "";
+    if (!exists || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    if (attributes & FILE_ATTRIBUTE_READONLY) return failureOf(Problem::ReadOnlyAttribute);
+    return {};
 }
 
-std::string editRefusal(const fs::path &file) {
+Failure checkEditable(const fs::path &file) {
     // First: a rename over a read-only file fails as over a held one.
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return readOnlyRefusal();
+        return failureOf(Problem::ReadOnlyAttribute);
     HANDLE open = CreateFileW(file.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open != INVALID_HANDLE_VALUE) CloseHandle(open);
     const DWORD code = GetLastError();
-    if (open != INVALID_HANDLE_VALUE || code == ERROR_SHARING_VIOLATION)
-        return sharingRefusal(file);
-    return systemReason(SystemError::windowsApi(code)) +
-           ": you may not change it; ask its owner, or change it as the user it belongs to";
+    if (open != INVALID_HANDLE_VALUE || code == ERROR_SHARING_VIOLATION) return checkSharing(file);
+    return windowsFailure(code, Problem::NotYours);
 }
 
 bool mustWriteInPlace(const fs::path &file, bool &heldOpen) {

@@ -2,8 +2,6 @@
 // the rename and on the folder after it.
 #include "tools/safe_write/safe_write.h"
 
-#include "tools/failure/system_reason.h"
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -22,31 +20,25 @@ constexpr int linkHops = 40; // as the kernel allows before ELOOP
 constexpr int nameAttempts = 100;
 
 // A commit whose new file has its name, but whose folder could not be flushed.
-WriteOutcome notYetOnDisk(int error) {
-    WriteOutcome saved = writeFailed("not yet on disk: " + systemReason(error));
-    saved.notOnDisk = true;
-    return saved;
+Failure notYetOnDisk(int error) {
+    return withFate(systemFailure(error, Problem::NotYetOnDisk), Fate::SavedBut);
 }
 
 // A file has the name that was to be made.
-WriteOutcome nameTakenAlready() {
-    WriteOutcome taken = writeFailed(systemReason(EEXIST));
-    taken.nameTaken = true;
-    return taken;
-}
+Failure nameTakenAlready() { return systemFailure(EEXIST, Problem::NameTaken); }
 
 // The file that `path` names once every symlink is followed; a link to a
 // missing file names that missing file.
-WriteOutcome followLinks(const fs::path &path, fs::path &file) {
+Failure followLinks(const fs::path &path, fs::path &file) {
     file = path;
     for (int hop = 0; hop < linkHops; ++hop) {
         std::error_code error;
         if (!fs::is_symlink(fs::symlink_status(file, error))) return {};
         const fs::path next = fs::read_symlink(file, error);
-        if (error) return writeFailed(error.message());
+        if (error) return systemFailure(error.value());
         file = next.is_absolute() ? next : file.parent_path() / next;
     }
-    return writeFailed(systemReason(ELOOP));
+    return systemFailure(ELOOP);
 }
 
 // Writes all of `bytes`; a write that makes no progress is a full disk.
@@ -192,16 +184,16 @@ bool flushFolder(const fs::path &file, int &error) {
 
 fs::path fileNamedBy(const fs::path &path) {
     fs::path file;
-    return followLinks(path, file).done ? file : path;
+    return followLinks(path, file) ? path : file;
 }
 
-WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &produce,
-                              StagedFile &staged) {
+Failure stageReplacement(const fs::path &target, const ProduceContent &produce,
+                         StagedFile &staged) {
     staged = StagedFile{};
-    if (WriteOutcome followed = followLinks(target, staged.target); !followed.done) return followed;
+    if (Failure followed = followLinks(target, staged.target)) return followed;
     struct stat old = {};
     const bool exists = stat(staged.target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return writeFailed(systemReason(errno));
+    if (!exists && errno != ENOENT) return systemFailure(errno);
     // A new file is made as open makes files, under the umask; a replacement
     // starts private and takes the old mode once it is whole.
     int fd = -1;
@@ -213,7 +205,7 @@ WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &prod
     if (fd < 0) {
         const int code = errno;
         staged.temporary.clear();
-        return writeFailed(systemReason(code));
+        return systemFailure(code);
     }
     int error = 0;
     const EmitBytes emit = [&](std::string_view bytes) {
@@ -223,18 +215,17 @@ WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &prod
     if (ok && exists) ok = keepRights(staged.target, fd, old, error);
     if (finish(fd, ok, error)) return {};
     discardReplacement(staged);
-    return writeFailed(error != 0 ? systemReason(error) : std::string());
+    return error != 0 ? systemFailure(error) : failureOf(Problem::ContentNotMade);
 }
 
-WriteOutcome commitReplacement(const StagedFile &staged) {
+Failure commitReplacement(const StagedFile &staged) {
     int error = 0;
-    if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
-        return writeFailed(systemReason(errno));
+    if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) return systemFailure(errno);
     if (flushFolder(staged.target, error)) return {};
     return notYetOnDisk(error);
 }
 
-WriteOutcome commitNewFile(const StagedFile &staged) {
+Failure commitNewFile(const StagedFile &staged) {
     int error = 0;
     // A second name first, which no file at the target's name can lose to.
     if (link(staged.temporary.c_str(), staged.target.c_str()) == 0) {
@@ -246,9 +237,9 @@ WriteOutcome commitNewFile(const StagedFile &staged) {
         struct stat status = {};
         if (lstat(staged.target.c_str(), &status) == 0) return nameTakenAlready();
         if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0)
-            return writeFailed(systemReason(errno));
+            return systemFailure(errno);
     } else {
-        return writeFailed(systemReason(errno));
+        return systemFailure(errno);
     }
     if (flushFolder(staged.target, error)) return {};
     return notYetOnDisk(error);
@@ -258,19 +249,19 @@ void discardReplacement(const StagedFile &staged) {
     if (!staged.temporary.empty()) unlink(staged.temporary.c_str());
 }
 
-WriteOutcome copyToNewFile(const fs::path &from, const fs::path &to) {
+Failure copyToNewFile(const fs::path &from, const fs::path &to) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status = {};
     if (in < 0 || fstat(in, &status) != 0) {
         const int code = errno;
         if (in >= 0) close(in);
-        return writeFailed(systemReason(code));
+        return systemFailure(code);
     }
     const int out = createExclusively(to, 0600);
     if (out < 0) {
         const int code = errno;
         close(in);
-        return code == EEXIST ? nameTakenAlready() : writeFailed(systemReason(code));
+        return code == EEXIST ? nameTakenAlready() : systemFailure(code);
     }
     int error = 0;
     bool ok = copyBytes(in, out, error) && keepRights(from, out, status, error);
@@ -279,18 +270,18 @@ WriteOutcome copyToNewFile(const fs::path &from, const fs::path &to) {
     close(in);
     if (ok) return {};
     unlink(to.c_str());
-    return writeFailed(systemReason(error));
+    return systemFailure(error);
 }
 
-WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
-                              const StillAsRead &stillAsRead) {
+Failure overwriteInPlace(const fs::path &target, const fs::path &from,
+                         const StillAsRead &stillAsRead) {
     const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return writeFailed(systemReason(errno));
+    if (in < 0) return systemFailure(errno);
     const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0) {
         const int code = errno;
         close(in);
-        return untouchedFailure(writeFailed(systemReason(code)));
+        return withFate(systemFailure(code), Fate::AsItWas);
     }
     // A lock on the whole file, which every name of it shares: two writers in
     // place take turns, and the later one sees the earlier one's change. A
@@ -309,17 +300,15 @@ WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
         if (!held || std::chrono::steady_clock::now() >= until) {
             close(out);
             close(in);
-            return untouchedFailure(writeFailed(
-                held ? "another program holds a lock on the file; run the command again when it "
-                       "is done"
-                     : systemReason(code)));
+            return withFate(held ? failureOf(Problem::OtherLockHeld) : systemFailure(code),
+                            Fate::AsItWas);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (WriteOutcome same = stillAsRead(); !same.done) {
+    if (Failure same = stillAsRead()) {
         close(out);
         close(in);
-        return untouchedFailure(same);
+        return withFate(same, Fate::AsItWas);
     }
     bool ok = copyBytes(in, out, error);
     const off_t length = lseek(out, 0, SEEK_CUR);
@@ -329,5 +318,5 @@ WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
     }
     ok = finish(out, ok, error);
     close(in);
-    return ok ? WriteOutcome{} : writeFailed(systemReason(error));
+    return ok ? Failure{} : systemFailure(error);
 }

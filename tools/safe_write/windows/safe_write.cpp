@@ -6,8 +6,6 @@
 // a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
 
-#include "tools/failure/system_reason.h"
-
 #include <windows.h>
 
 namespace fs = std::filesystem;
@@ -21,7 +19,7 @@ constexpr DWORD keptAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN 
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string lastReason() { return systemReason(SystemError::windowsApi(GetLastError())); }
+Failure lastFailure() { return systemFailure(SystemError::windowsApi(GetLastError())); }
 
 // The file that `path` names once links are followed (Wine follows a Unix
 // symlink too, and says where to); the path itself for a file not there
@@ -111,8 +109,8 @@ DWORD attributesToKeep(const fs::path &path) {
 
 fs::path fileNamedBy(const fs::path &path) { return finalPath(path); }
 
-WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &produce,
-                              StagedFile &staged) {
+Failure stageReplacement(const fs::path &target, const ProduceContent &produce,
+                         StagedFile &staged) {
     staged = StagedFile{};
     staged.target = finalPath(target);
     const DWORD attributes = attributesToKeep(staged.target);
@@ -123,7 +121,7 @@ WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &prod
         if (file == INVALID_HANDLE_VALUE && !nameTaken(GetLastError())) break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        WriteOutcome failed = writeFailed(lastReason());
+        Failure failed = lastFailure();
         staged.temporary.clear();
         return failed;
     }
@@ -134,10 +132,11 @@ WriteOutcome stageReplacement(const fs::path &target, const ProduceContent &prod
     const bool ok = produce(emit) && error == 0;
     if (finish(file, ok, error)) return {};
     discardReplacement(staged);
-    return writeFailed(error != 0 ? systemReason(SystemError::windowsApi(error)) : std::string());
+    return error != 0 ? systemFailure(SystemError::windowsApi(error))
+                      : failureOf(Problem::ContentNotMade);
 }
 
-WriteOutcome commitReplacement(const StagedFile &staged) {
+Failure commitReplacement(const StagedFile &staged) {
     // The old file goes aside under a fresh name, so that a replace that
     // fails half way can put it back.
     const fs::path aside = temporaryNameBeside(staged.target);
@@ -147,24 +146,26 @@ WriteOutcome commitReplacement(const StagedFile &staged) {
         return {};
     }
     const DWORD code = GetLastError();
-    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
+    Failure failed = systemFailure(SystemError::windowsApi(code));
     if (code != ERROR_UNABLE_TO_MOVE_REPLACEMENT && code != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
         return failed;
     // Moved aside, but the new file did not take its name: the old one goes back.
     if (GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES &&
         !MoveFileExW(aside.c_str(), staged.target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failed.reason += "; the old file is kept as " + aside.u8string();
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        failed.fate = Fate::OldKeptAs;
+        failed.kept = aside.u8string();
+    }
     return failed;
 }
 
-WriteOutcome commitNewFile(const StagedFile &staged) {
+Failure commitNewFile(const StagedFile &staged) {
     // Without MOVEFILE_REPLACE_EXISTING: a file made there meanwhile stays.
     if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(), MOVEFILE_WRITE_THROUGH))
         return {};
     const DWORD code = GetLastError();
-    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
-    failed.nameTaken = nameTaken(code);
+    Failure failed = systemFailure(SystemError::windowsApi(code));
+    if (nameTaken(code)) failed.problem = Problem::NameTaken;
     return failed;
 }
 
@@ -172,43 +173,43 @@ void discardReplacement(const StagedFile &staged) {
     if (!staged.temporary.empty()) DeleteFileW(staged.temporary.c_str());
 }
 
-WriteOutcome copyToNewFile(const fs::path &from, const fs::path &to) {
+Failure copyToNewFile(const fs::path &from, const fs::path &to) {
     HANDLE in = openToRead(from);
-    if (in == INVALID_HANDLE_VALUE) return writeFailed(lastReason());
+    if (in == INVALID_HANDLE_VALUE) return lastFailure();
     HANDLE out = createExclusively(to, attributesToKeep(from));
     if (out == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         CloseHandle(in);
-        WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(code)));
-        failed.nameTaken = nameTaken(code);
+        Failure failed = systemFailure(SystemError::windowsApi(code));
+        if (nameTaken(code)) failed.problem = Problem::NameTaken;
         return failed;
     }
     DWORD error = 0;
     const bool ok = finish(out, copyBytes(in, out, error), error);
     CloseHandle(in);
     if (ok) return {};
-    WriteOutcome failed = writeFailed(systemReason(SystemError::windowsApi(error)));
+    Failure failed = systemFailure(SystemError::windowsApi(error));
     DeleteFileW(to.c_str());
     return failed;
 }
 
-WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
-                              const StillAsRead &stillAsRead) {
+Failure overwriteInPlace(const fs::path &target, const fs::path &from,
+                         const StillAsRead &stillAsRead) {
     HANDLE in = openToRead(from);
-    if (in == INVALID_HANDLE_VALUE) return writeFailed(lastReason());
+    if (in == INVALID_HANDLE_VALUE) return lastFailure();
     // Shared for reading, as the game holds the file, but not for writing:
     // two writers in place never come between each other.
     HANDLE out = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-        WriteOutcome failed = writeFailed(lastReason());
+        Failure failed = lastFailure();
         CloseHandle(in);
-        return untouchedFailure(failed);
+        return withFate(failed, Fate::AsItWas);
     }
-    if (WriteOutcome same = stillAsRead(); !same.done) {
+    if (Failure same = stillAsRead()) {
         CloseHandle(out);
         CloseHandle(in);
-        return untouchedFailure(same);
+        return withFate(same, Fate::AsItWas);
     }
     DWORD error = 0;
     bool ok = copyBytes(in, out, error);
@@ -218,5 +219,5 @@ WriteOutcome overwriteInPlace(const fs::path &target, const fs::path &from,
     }
     ok = finish(out, ok, error);
     CloseHandle(in);
-    return ok ? WriteOutcome{} : writeFailed(systemReason(SystemError::windowsApi(error)));
+    return ok ? Failure{} : systemFailure(SystemError::windowsApi(error));
 }

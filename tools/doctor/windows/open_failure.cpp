@@ -1,10 +1,8 @@
-#include "tools/doctor/open_refusal.h"
-
-#include "tools/failure/system_reason.h"
+#include "tools/doctor/open_failure.h"
 
 #include <windows.h>
 
-std::string openRefusal(const std::filesystem::path &file, int error) {
+Failure openFailure(const std::filesystem::path &file, int error) {
     // The runtime says only "Permission denied" for a share mode that keeps
     // readers out; opened sharing everything, the file tells which it was.
     HANDLE open = CreateFileW(file.c_str(), GENERIC_READ,
@@ -12,8 +10,6 @@ std::string openRefusal(const std::filesystem::path &file, int error) {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (open != INVALID_HANDLE_VALUE) CloseHandle(open);
     if (open != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
-        return systemReason(error);
-    return systemReason(SystemError::windowsApi(ERROR_SHARING_VIOLATION)) +
-           ": another program (perhaps the game) has it open and lets no one read it; close that "
-           "program, or run korvane-keys again after the game has ended";
+        return systemFailure(error);
+    return systemFailure(SystemError::windowsApi(ERROR_SHARING_VIOLATION), Problem::HeldUnreadable);
 }
