@@ -28,15 +28,15 @@ bool namesALine(const std::string &error) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
-    Scenario scenario;
-    std::string error;
-    if (parseScenario(text, scenario, error)) {
-        for (const FrameLine &line : scenario.lines)
-            if (line.repeat == 0) fail("accepted a line of zero frames", error);
-        if (scenario.lines.size() > size / 5)
-            fail("more frame lines than the text can hold", error);
-    } else if (!namesALine(error)) {
-        fail("rejected the scenario without naming a line", error);
+    const ScenarioText parsed = parseScenario(text);
+    const std::string &problem = parsed.problem;
+    if (!parsed.malformed) {
+        for (const FrameLine &line : parsed.scenario.lines)
+            if (line.repeat == 0) fail("accepted a line of zero frames", problem);
+        if (parsed.scenario.lines.size() > size / 5)
+            fail("more frame lines than the text can hold", problem);
+    } else if (!namesALine(problem)) {
+        fail("rejected the scenario without naming a line", problem);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "sim/help_text.h"
 
+#include "tools/console/console_text.h"
+
 #include "sim/drive_plot.h"
 #include "sim/scenario_fields.h"
 #include "transmission/gearbox.h"
@@ -26,22 +28,7 @@ constexpr std::size_t helpWidth = 78;
 // `text` after `head`, broken at spaces so that no line passes helpWidth;
 // later lines start under the text's first word.
 std::string wrapped(const std::string &head, const std::string &text) {
-    std::string out = head, word;
-    std::size_t column = head.size();
-    bool lineEmpty = true;
-    std::istringstream words(text);
-    while (words >> word) {
-        if (!lineEmpty && column + 1 + word.size() > helpWidth) {
-            out += "\n" + std::string(head.size(), ' ');
-            column = head.size();
-            lineEmpty = true;
-        }
-        if (!lineEmpty) out += ' ', ++column;
-        out += word;
-        column += word.size();
-        lineEmpty = false;
-    }
-    return out + "\n";
+    return wrappedText(head + text, helpWidth, head.size());
 }
 
 constexpr char runIntro[] =
@@ -148,10 +135,13 @@ constexpr char summaryHelp[] =
 // A field's lines: "  name=PLACEHOLDER", then what it means, its form, its
 // default and its example, wrapped to 78 columns under one another.
 std::string fieldHelp(const ScenarioField &field) {
-    const std::string example = field.example;
-    const std::string text =
-        std::string(field.meaning) + ". Takes " + field.form + ". Default " + field.fallback +
-        ". " + (example.find("  ") == std::string::npos ? "Example: " : "Examples: ") + example;
+    // The table parts examples with two spaces; the help with one.
+    std::string example = field.example;
+    const bool several = example.find("  ") != std::string::npos;
+    for (std::size_t at; (at = example.find("  ")) != std::string::npos;) example.erase(at, 1);
+    const std::string text = std::string(field.meaning) + ". Takes " + field.form + ". Default " +
+                             field.fallback + ". " + (several ? "Examples: " : "Example: ") +
+                             example;
     std::string head = "  " + std::string(field.name) + "=" + field.placeholder;
     head.resize(std::max<std::size_t>(head.size() + 1, fieldColumn), ' ');
     return wrapped(head, text);

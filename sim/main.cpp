@@ -23,7 +23,7 @@ int usageError(const std::string &message) { return reportBadCommandLine("korvan
 
 // A word of the command line inside a message: shown, never acted on by the
 // terminal.
-std::string quoted(const std::string &word) { return "'" + escapedText(word) + "'"; }
+std::string singleQuoted(const std::string &word) { return "'" + escapedText(word) + "'"; }
 
 int printHelp(const std::vector<const char *> &sections) {
     std::string text;
@@ -38,39 +38,40 @@ int helpCommand(const std::vector<std::string> &args) {
     if (args.empty()) return printHelp({simUsage, simOverview(), simExitHelp});
     if (args.size() == 1 && args[0] == "run") return printHelp({simRunHelp()});
     if (args.size() == 1 && args[0] == "keys") return printHelp({simKeysHelp});
-    return usageError("help knows run and keys, not " + quoted(args[0]));
+    return usageError("help knows run and keys, not " + singleQuoted(args[0]));
 }
 
+enum class Taken : std::uint8_t { Not, Value, NoValue };
+
 // Takes "--name VALUE" or "--name=VALUE" at args[at]; advances `at` past it.
-bool takeOption(const std::vector<std::string> &args, std::size_t &at, const char *name,
-                std::string &value, std::string &error) {
+Taken takeOption(const std::vector<std::string> &args, std::size_t &at, const char *name,
+                 std::string &value) {
     const std::string &arg = args[at];
     const std::string prefix = std::string(name) + "=";
-    if (arg.compare(0, prefix.size(), prefix) == 0) {
+    if (arg.compare(0, prefix.size(), prefix) == 0)
         value = arg.substr(prefix.size());
-    } else if (arg == name) {
-        if (at + 1 >= args.size()) {
-            error = std::string(name) + " needs a value";
-            return true;
-        }
+    else if (arg == name && at + 1 < args.size())
         value = args[++at];
-    } else {
-        return false;
-    }
-    if (value.empty()) error = std::string(name) + " needs a value";
-    return true;
+    else
+        return arg == name ? Taken::NoValue : Taken::Not;
+    return value.empty() ? Taken::NoValue : Taken::Value;
 }
 
 int runCommand(const std::vector<std::string> &args) {
     RunOptions options;
     bool haveScenario = false;
     for (std::size_t at = 0; at < args.size(); ++at) {
-        std::string error;
-        if (takeOption(args, at, "--dir", options.directory, error) ||
-            takeOption(args, at, "--plugin", options.pluginPath, error) ||
-            takeOption(args, at, "--plot", options.plotPath, error)) {
-            if (!error.empty()) return usageError(error);
-        } else if (args[at] == "--help" || args[at] == "-h") {
+        Taken taken = Taken::Not;
+        const char *option = nullptr;
+        for (const auto &[name, value] :
+             {std::pair<const char *, std::string *>{"--dir", &options.directory},
+              {"--plugin", &options.pluginPath},
+              {"--plot", &options.plotPath}})
+            if (taken == Taken::Not && (taken = takeOption(args, at, name, *value)) != Taken::Not)
+                option = name;
+        if (taken == Taken::NoValue) return usageError(std::string(option) + " needs a value");
+        if (taken == Taken::Value) continue;
+        if (args[at] == "--help" || args[at] == "-h") {
             return printHelp({simRunHelp()});
         } else if (args[at] == "--summary" || args[at] == "--summary-only") {
             const Summary wanted = args[at] == "--summary" ? Summary::AfterTrace : Summary::Instead;
@@ -78,9 +79,9 @@ int runCommand(const std::vector<std::string> &args) {
                 return usageError("--summary and --summary-only exclude each other");
             options.summary = wanted;
         } else if (args[at].size() > 1 && args[at][0] == '-') {
-            return usageError("unknown option " + quoted(args[at]) + " for run");
+            return usageError("unknown option " + singleQuoted(args[at]) + " for run");
         } else if (haveScenario) {
-            return usageError("run takes one scenario, got a second: " + quoted(args[at]));
+            return usageError("run takes one scenario, got a second: " + singleQuoted(args[at]));
         } else {
             options.scenarioPath = args[at];
             haveScenario = true;
@@ -99,7 +100,7 @@ int keysCommand(const std::vector<std::string> &args) {
         else if (arg == "--help" || arg == "-h")
             return printHelp({simKeysHelp});
         else if (arg.size() > 1 && arg[0] == '-')
-            return usageError("unknown option " + quoted(arg) + " for keys");
+            return usageError("unknown option " + singleQuoted(arg) + " for keys");
         else
             files.push_back(arg);
     }
@@ -119,7 +120,7 @@ int runCommandLine(int argc, char **argv) {
         return exitDone;
     }
     if (command == "--help" || command == "-h") return helpCommand(args);
-    return usageError("unknown command " + quoted(command));
+    return usageError("unknown command " + singleQuoted(command));
 }
 
 } // namespace

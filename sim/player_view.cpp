@@ -16,11 +16,11 @@ PlayerView playerViewOf(const TraceEvent &event) {
     }
     // A cap or an engine switch without its second argument sets nothing.
     const bool whole = event.argumentCount >= 2;
-    const std::uint64_t second = argumentSlot(event, 1);
+    const std::uint64_t second = argumentOf(event, 1);
     switch (event.operation->id) {
     case GameOperation::AddSubtitleText:
         view.kind = Kind::Subtitle;
-        view.subtitle = shownSubtitle(slotText(argumentSlot(event, 0)));
+        view.subtitle = shownSubtitle(slotText(argumentOf(event, 0)));
         break;
     case GameOperation::SetEntityMaxSpeed:
         if (!whole) break;

@@ -117,16 +117,19 @@ Failure openScenario(const std::string &path, std::unique_ptr<std::istream> &in)
 struct ScenarioCheck {
     std::uint64_t frames = 0;
     bool malformed = false;
-    std::string error;
+    std::string problem;
 };
 
 ScenarioCheck checkScenario(std::istream &in, std::uint64_t frameLimit) {
     ScenarioCheck check;
     ScenarioReader reader{in};
     FrameLine line;
-    for (ScenarioStep step;
-         (step = nextFrameLine(reader, line, check.error)) != ScenarioStep::End;) {
-        if (step == ScenarioStep::Malformed) return check.malformed = true, check;
+    for (ScenarioStep step; (step = nextFrameLine(reader, line)) != ScenarioStep::End;) {
+        if (step == ScenarioStep::Malformed) {
+            check.malformed = true;
+            check.problem = reader.problem;
+            return check;
+        }
         check.frames += line.repeat;
         if (check.frames > frameLimit) break; // refused at once, the rest unread
     }
@@ -187,10 +190,10 @@ Failure drive(const Run &run, std::istream &in) {
     std::uint32_t tick = firstFrameTick;
     ScenarioReader reader{in};
     FrameLine line;
-    std::string error;
-    for (ScenarioStep step; (step = nextFrameLine(reader, line, error)) != ScenarioStep::End;) {
+    for (ScenarioStep step; (step = nextFrameLine(reader, line)) != ScenarioStep::End;) {
         // Checked before the drive: only a file changed since reads otherwise.
-        if (step == ScenarioStep::Malformed) return failureOf(Problem::ScenarioChanged, {error});
+        if (step == ScenarioStep::Malformed)
+            return failureOf(Problem::ScenarioChanged, {reader.problem});
         if (Failure changed = changeProcess(line, base)) return changed;
         for (std::uint32_t copy = 0; copy < line.repeat; ++copy) {
             if (line.tick)
@@ -229,7 +232,7 @@ int runScenario(const RunOptions &options) {
         return fail(run, during(systemFailure(errno), Step::ReadScenario, options.scenarioPath));
     if (check.malformed)
         return reportMalformedFile(program, escapedText(options.scenarioPath),
-                                   escapedText(check.error));
+                                   escapedText(check.problem));
     // Not a line at fault but the whole file: the message follows the name.
     if (check.frames == 0)
         return reportMalformedFile(program, escapedText(options.scenarioPath),

@@ -348,7 +348,7 @@ std::string notAFrameLine(const std::string &word, std::istringstream &rest) {
 
 } // namespace
 
-ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string &error) {
+ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line) {
     for (std::string raw; std::getline(reader.in, raw);) {
         ++reader.lineNumber;
         const std::string body = raw.substr(0, raw.find('#'));
@@ -357,7 +357,7 @@ ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string 
         if (!(words >> word)) continue; // blank or comment only
         const std::string where = std::to_string(reader.lineNumber) + ": ";
         if (word != "frame") {
-            error = where + notAFrameLine(word, words);
+            reader.problem = where + notAFrameLine(word, words);
             return ScenarioStep::Malformed;
         }
         line = FrameLine{};
@@ -370,13 +370,14 @@ ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string 
         for (std::size_t at = 0; at < fields.size(); ++at) {
             const std::string joined = listSplitAtSpace(fields, at);
             if (!joined.empty()) {
-                error = where + "'" + fields[at] + " " + fields[at + 1] +
-                        "': the codes of a list are separated by commas, with no space: " + joined;
+                reader.problem =
+                    where + "'" + fields[at] + " " + fields[at + 1] +
+                    "': the codes of a list are separated by commas, with no space: " + joined;
                 return ScenarioStep::Malformed;
             }
             const std::string problem = applyWord(fields[at], given, line);
             if (!problem.empty()) {
-                error = where + problem;
+                reader.problem = where + problem;
                 return ScenarioStep::Malformed;
             }
         }
@@ -386,14 +387,18 @@ ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string 
     return ScenarioStep::End;
 }
 
-bool parseScenario(const std::string &text, Scenario &scenario, std::string &error) {
-    scenario.lines.clear();
+ScenarioText parseScenario(const std::string &text) {
+    ScenarioText parsed;
     std::istringstream in(text);
     ScenarioReader reader{in};
     FrameLine line;
-    for (ScenarioStep step; (step = nextFrameLine(reader, line, error)) != ScenarioStep::End;) {
-        if (step == ScenarioStep::Malformed) return false;
-        scenario.lines.push_back(line);
+    for (ScenarioStep step; (step = nextFrameLine(reader, line)) != ScenarioStep::End;) {
+        if (step == ScenarioStep::Malformed) {
+            parsed.malformed = true;
+            parsed.problem = reader.problem;
+            return parsed;
+        }
+        parsed.scenario.lines.push_back(line);
     }
-    return true;
+    return parsed;
 }

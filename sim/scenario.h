@@ -46,17 +46,24 @@ struct ScenarioReader {
     std::istream &in;
     WorldState persistent;
     int lineNumber = 0;
+    // After a malformed line: what is wrong with it, "LINE: what is wrong".
+    std::string problem;
 };
 
 enum class ScenarioStep : std::uint8_t { Line, End, Malformed };
 
-// The next frame line into `line`, blank and comment lines skipped. On a
-// malformed line sets `error` to a message that names the line ("LINE: what
-// is wrong").
-ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line, std::string &error);
+// The next frame line into `line`, blank and comment lines skipped; on a
+// malformed line, the reader's `problem` names it.
+ScenarioStep nextFrameLine(ScenarioReader &reader, FrameLine &line);
 
-// The whole scenario text at once, as the fuzzer and the tests read it.
-bool parseScenario(const std::string &text, Scenario &scenario, std::string &error);
+// The whole scenario text at once, as the fuzzer and the tests read it: its
+// lines, or, when one is malformed, what is wrong ("LINE: what is wrong").
+struct ScenarioText {
+    Scenario scenario;
+    bool malformed = false;
+    std::string problem;
+};
+ScenarioText parseScenario(const std::string &text);
 
 inline constexpr std::uint32_t firstFrameTick = 100000;
 inline constexpr std::uint32_t frameTickStep = 16;

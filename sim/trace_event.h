@@ -87,7 +87,7 @@ inline std::uint64_t textSlot(const char *text) {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text));
 }
 
-// Argument `i` of a game call, or 0 (null) where the call has fewer.
-inline std::uint64_t argumentSlot(const TraceEvent &event, std::size_t i) {
+// The slot of argument `i` of a game call, or 0 (null) where the call has fewer.
+inline std::uint64_t argumentOf(const TraceEvent &event, std::size_t i) {
     return i < event.argumentCount ? event.arguments[i] : 0;
 }

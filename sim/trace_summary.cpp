@@ -121,7 +121,7 @@ void summarizeTraceEvent(TraceSummary &summary, const TraceEvent &event) {
     if (event.kind == TraceEventKind::KeyPoll && event.keyState == 0x8000)
         addOnce(frame.keysDown, event.key);
     if (event.kind != TraceEventKind::GameCall || event.operation == nullptr) return;
-    const std::uint64_t second = argumentSlot(event, 1);
+    const std::uint64_t second = argumentOf(event, 1);
     switch (event.operation->id) {
     case GameOperation::EntitySpeed: frame.speed = slotFloat(event.answer); break;
     case GameOperation::IsControlJustPressed:

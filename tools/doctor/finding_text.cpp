@@ -53,17 +53,9 @@ bool oneKey(const Finding &finding) {
 
 bool oneLine(const Finding &finding) { return finding.lines.count == 1; }
 
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+std::string doubleQuoted(const std::string &text) { return "\"" + text + "\""; }
 
 const char *const deleteCtrlZ = "Delete that byte (an editor may show it as a box or as SUB).";
-
-std::string lowerFirst(std::string text) {
-    // "Left mouse button", not "Ctrl+Break" or "X1 mouse button".
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z' &&
-        text.compare(0, 4, "Ctrl") != 0)
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
 
 // What it means that none of the finding's keys works: without the clutch
 // nothing else matters.
@@ -116,8 +108,8 @@ std::string zeroFromHex(const Finding &finding) {
     std::string text = linesText(finding.lines) + ": " +
                        listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
                            return nameOf(key) + " becomes 0, no key: the number in " +
-                                  quoted(detail.text) + " ends at the " +
-                                  quoted(std::string(1, detail.stopByte));
+                                  doubleQuoted(detail.text) + " ends at the " +
+                                  doubleQuoted(std::string(1, detail.stopByte));
                        });
     const std::string hex = listedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
         return detail.meant < 0 ? std::string()
@@ -132,7 +124,7 @@ std::string nameInsideWord(const Finding &finding) {
     return linesText(finding.lines) + ": the reader takes " +
            listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
-                             return "the " + nameOf(key) + " inside " + quoted(detail.text) +
+                             return "the " + nameOf(key) + " inside " + doubleQuoted(detail.text) +
                                     " and sets " + nameOf(key) + " to " +
                                     std::to_string(detail.value);
                          }) +
@@ -158,11 +150,9 @@ std::string mouseButtonCode(const Finding &finding) {
            listedClauses(finding,
                          [](std::size_t key, const KeyDetail &detail) {
                              const std::string digit = std::to_string(detail.value);
-                             return nameOf(key) + " is " + digit + ", " +
-                                    (detail.value == 3 ? "" : "the ") +
-                                    lowerFirst(virtualKeyName(detail.value)) + " (the " + digit +
-                                    " key on the top row is " + std::to_string(detail.meant) +
-                                    refusedClause(key, detail) + ")";
+                             return nameOf(key) + " is " + digit + ", " + buttonName(detail.value) +
+                                    " (the " + digit + " key on the top row is " +
+                                    std::to_string(detail.meant) + refusedClause(key, detail) + ")";
                          }) +
            ". " + sentenceOf(BindingProblem::Kind::NotAKey) + "." + refusedCure(finding);
 }

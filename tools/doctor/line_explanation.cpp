@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t quotedValueWidth = 40;
 
-std::string quoted(const std::string &bytes, bool complete, std::size_t width) {
+std::string quotedBytes(const std::string &bytes, bool complete, std::size_t width) {
     return "\"" + shortenedText(escapedText(bytes) + (complete ? "" : "..."), width) + "\"";
 }
 
@@ -33,7 +33,7 @@ std::string whyNoNumber(const SeenLine &line) {
     if (report.outcome == KeyLineReport::Value::NoValueText)
         return report.valueStart == report.end ? "the value text after the \"=\" is empty"
                                                : "the value text after the \"=\" holds only spaces";
-    return "the value text " + quoted(value, complete, quotedValueWidth) +
+    return "the value text " + quotedBytes(value, complete, quotedValueWidth) +
            " does not begin with a number";
 }
 
@@ -46,7 +46,7 @@ std::string afterNumberNote(const SeenLine &line) {
     if (noteAfterNumber(line)) return "";
     if (rest.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
         return complete ? "" : "; the rest of the line is ignored";
-    return "; the number ends at the " + quoted(rest.substr(0, 1), true, 6) +
+    return "; the number ends at the " + quotedBytes(rest.substr(0, 1), true, 6) +
            " and the rest is ignored";
 }
 
@@ -76,7 +76,7 @@ std::string outcomeText(const SeenLine &line, const FileFacts &facts) {
     }
     bool complete = false;
     return "names " + name + ", but the number in " +
-           quoted(valueBytes(line, complete), complete, quotedValueWidth) +
+           quotedBytes(valueBytes(line, complete), complete, quotedValueWidth) +
            " is outside -2147483648 to 2147483647: no effect";
 }
 
@@ -102,7 +102,7 @@ std::string explainNoKeyLine(const SeenLine &line) {
     const KeyLineReport &report = line.report;
     if (report.begin == report.end) return "empty: no effect";
     if (line.view.wrongCase != keyNameCount && report.valueAfterEquals)
-        return "no key name: " + quoted(line.view.wrongCaseText, true, 16) + " is not \"" +
+        return "no key name: " + quotedBytes(line.view.wrongCaseText, true, 16) + " is not \"" +
                keyNames[line.view.wrongCase].name + "\" (key names are case-sensitive): no effect";
     return "no key name: no effect";
 }

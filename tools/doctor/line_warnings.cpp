@@ -6,11 +6,6 @@
 
 namespace {
 
-bool wordByte(char byte) {
-    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-           (byte >= '0' && byte <= '9') || byte == '_';
-}
-
 // The word around the name that binds, such as "AutoClutch", or empty when
 // the name stands alone (or its word reaches past the held bytes).
 std::string enclosingWord(const SeenLine &line) {
@@ -22,8 +17,8 @@ std::string enclosingWord(const SeenLine &line) {
     if (at + length > bytes.size() || (at + length == bytes.size() && !complete)) return {};
     auto start = static_cast<std::size_t>(at);
     auto end = start + length;
-    while (start > 0 && wordByte(bytes[start - 1])) --start;
-    while (end < bytes.size() && wordByte(bytes[end])) ++end;
+    while (start > 0 && isWordByte(bytes[start - 1])) --start;
+    while (end < bytes.size() && isWordByte(bytes[end])) ++end;
     if (end - start == length) return {};
     return bytes.substr(start, end - start);
 }

@@ -3,6 +3,7 @@
 #include "tools/console/console_text.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/key_file_name.h"
+#include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/shell_quote.h"
 #include "tools/key_file/virtual_keys.h"
 
@@ -31,14 +32,10 @@ bool concerns(const Findings &findings, Mistake mistake, std::size_t key) {
 // the same code and no shell changes it, else the hex code.
 std::string keyArgument(const std::string &text, std::int32_t code) {
     bool plain = !text.empty();
-    for (const char c : text)
-        plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '_');
+    for (const char c : text) plain = plain && isWordByte(c);
     std::int32_t read = 0;
     if (plain && keyCodeFromText(text, read) == KeyText::Key && read == code) return text;
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(code));
-    return hex;
+    return keyHexCode(code);
 }
 
 // What set would do for each key that a line-by-line mistake leaves wrong.

@@ -14,15 +14,14 @@ std::int32_t codeOf(const KeyBindings &bindings, std::size_t key) {
     return bindings.*keyNames[key].field;
 }
 
-// "the left mouse button", but "Ctrl+Break" and "the X1 mouse button".
+} // namespace
+
 std::string buttonName(std::int32_t code) {
     std::string name = virtualKeyName(code);
     if (name.compare(0, 4, "Ctrl") == 0) return name;
     if (name[1] >= 'a' && name[1] <= 'z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
     return "the " + name;
 }
-
-} // namespace
 
 bool isUnbound(std::int32_t code) { return code == 0; }
 bool namesNoKey(std::int32_t code) { return code != 0 && !isKeyCode(code); }

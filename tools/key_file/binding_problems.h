@@ -116,5 +116,9 @@ std::string sharedCodeConsequence(std::size_t earlier, std::size_t later);
 // Windows, Shift is down while Left Shift is"; empty for the same code.
 std::string oneKeyClause(std::int32_t a, std::int32_t b);
 
+// A mouse button or Ctrl+Break as a sentence names it: "the left mouse
+// button", but "Ctrl+Break" and "the X1 mouse button".
+std::string buttonName(std::int32_t code);
+
 // The code a problem gives key `asked` (one of its keys).
 std::int32_t codeOfAsked(const BindingProblem &problem, std::size_t asked);

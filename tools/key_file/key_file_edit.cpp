@@ -97,11 +97,6 @@ std::string keyLine(const KeyEdit &edit, const std::string &lineEnd) {
 
 bool hexDigit(char byte) { return hexDigitValue(byte) >= 0; }
 
-bool wordByte(char byte) {
-    return hexDigit(byte) || (byte >= 'g' && byte <= 'z') || (byte >= 'G' && byte <= 'Z') ||
-           byte == '_';
-}
-
 } // namespace
 
 bool changesNothing(const KeyFileEditPlan &plan) {
@@ -261,7 +256,7 @@ class EditedCopy {
     // The held x and digits are dropped when they make a hex code, a word of
     // their own; else they stay as they were.
     void endHexTail(char next) {
-        if (tail_ == HexTail::Digits && (held_.size() < 2 || wordByte(next))) out(held_);
+        if (tail_ == HexTail::Digits && (held_.size() < 2 || isWordByte(next))) out(held_);
         tail_ = HexTail::None;
         held_.clear();
     }

@@ -3,6 +3,7 @@
 // hex digit is. Which codes name a key is transmission/game_codes.h's.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,3 +18,9 @@ std::string joinedList(const std::vector<std::string> &items);
 
 // 0 to 15 for a hexadecimal digit in either case, -1 for any other byte.
 int hexDigitValue(char c);
+
+// A byte of a word as a person reads one: a letter, a digit or "_".
+bool isWordByte(char c);
+
+// A key code as a player writes it in hex: "0x10".
+std::string keyHexCode(std::int32_t code);

@@ -35,16 +35,11 @@ std::string allKeyNames() {
     return joinedList(names);
 }
 
-std::string hexCode(std::int32_t code) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(code));
-    return text;
-}
-
 } // namespace
 
 Failure badHexCode(const std::string &text) {
-    return failureOf(Problem::BadHexCode, {text, hexCode(lowestKeyCode), hexCode(highestKeyCode)});
+    return failureOf(Problem::BadHexCode,
+                     {text, keyHexCode(lowestKeyCode), keyHexCode(highestKeyCode)});
 }
 
 Failure parseKeyAssignment(const std::string &text, KeyEdit &edit) {
@@ -64,7 +59,7 @@ Failure parseKeyAssignment(const std::string &text, KeyEdit &edit) {
         std::istringstream number(key);
         if (number >> asCode && isKeyCode(asCode))
             return failureOf(Problem::BareNumberOfKey,
-                             {key, virtualKeyName(asCode), name, hexCode(asCode)});
+                             {key, virtualKeyName(asCode), name, keyHexCode(asCode)});
         return failureOf(Problem::BareNumber, {key});
     }
     case KeyText::BadHex: return badHexCode(key);
