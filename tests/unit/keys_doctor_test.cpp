@@ -3,7 +3,7 @@
 #include "config/key_file.h"
 #include "key_file_reading.h"
 #include "tools/console/console_text.h"
-#include "tools/doctor/binding_warnings.h"
+#include "tools/doctor/findings.h"
 #include "tools/doctor/key_file_doctor.h"
 #include "tools/doctor/mend_plan.h"
 #include "tools/key_file/shell_quote.h"

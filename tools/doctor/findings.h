@@ -1,12 +1,14 @@
 // What the doctor finds wrong in a key file: one Mistake for each kind of
 // mistake a player makes, found once however many lines make it, with the
-// lines and keys it concerns. Deriving a finding and saying it are apart:
-// line_warnings and binding_warnings find, finding_text says.
+// lines and keys it concerns: the mistakes of each line, then those of the
+// bindings the file leaves. Deriving a finding and saying it are apart: this
+// finds, finding_text says.
 #pragma once
 
 #include "config/key_bindings.h"
-#include "tools/doctor/doctor_text.h"
+#include "tools/doctor/key_file_facts.h"
 #include "tools/key_file/binding_problems.h"
+#include "transmission/game_codes.h"
 
 #include <array>
 #include <cstddef>
@@ -75,3 +77,38 @@ Finding &findingFor(Findings &findings, Mistake mistake);
 
 // Notes a line and a key's detail under `mistake`.
 KeyDetail &noteMistake(Findings &findings, Mistake mistake, std::uint64_t line, std::size_t key);
+
+// The mistakes a single key line makes, found from the reader's report of
+// it, the doctor's view of its bytes and the facts of the whole file: a
+// name taken from inside a longer word, a second name the reader passes
+// over, a key written by its name instead of its code, a mouse button where
+// a digit key was meant, a hexadecimal code, a value that a 0x1A byte cut,
+// a note that binds, key lines that the 0x1A byte hides.
+
+// What a line shows on its own, whatever lines follow: a note that binds, a
+// second name, a value a 0x1A byte cut, names past that byte.
+void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts &facts);
+
+// What a key's line in force (the last that sets it) shows, known only once
+// the file is read: a hexadecimal code, the name inside a longer word, a
+// mouse button where a digit key was meant.
+void findInForceMistakes(Findings &findings, const SeenLine &line);
+
+// A line that gives its key a key's name where a code must be ("Clutch =
+// Shift"), with that word and its code. It is a mistake when no later line
+// sets the key.
+bool keyNameForCode(const SeenLine &line, std::string &word, std::int32_t &code);
+
+// What a player needs to hear about the bindings a key file leaves: keys
+// that can never work, or that clash with the game's own keys, and a file
+// that binds nothing at all.
+
+// A key code as "16 (Shift)".
+std::string keyCodeText(std::int32_t code);
+
+// True when the clutch and all four gear keys hold a nonzero code.
+bool clutchAndGearsBound(const KeyBindings &bindings);
+
+// Unbound keys, codes that name no key, W and the Right arrow, shared codes;
+// or, for a file with no key line, that alone.
+void findBindingMistakes(Findings &findings, const FileFacts &facts);

@@ -2,9 +2,8 @@
 // with a key file, then the bindings that result, what a player should fix
 // and the commands that fix it. The reader decides every binding; the doctor
 // reads its line stream once, keeping bounded facts (key_file_reading), then
-// finds the mistakes (line_warnings, binding_warnings), plans the mending
-// (mend_plan) and says them (line_explanation, finding_text, and the output
-// here).
+// finds the mistakes (findings), plans the mending (mend_plan) and says them
+// (finding_text, and the output here).
 #pragma once
 
 #include "config/key_bindings.h"

@@ -1,8 +1,8 @@
 #include "tools/doctor/key_file_reading.h"
 
 #include "config/key_file.h"
-#include "tools/doctor/line_explanation.h"
-#include "tools/doctor/line_warnings.h"
+#include "tools/doctor/finding_text.h"
+#include "tools/doctor/findings.h"
 #include "tools/failure/failure.h"
 #include "tools/failure/system_reason.h"
 

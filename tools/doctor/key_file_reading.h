@@ -6,10 +6,8 @@
 // file or its lines.
 #pragma once
 
-#include "tools/doctor/doctor_text.h"
 #include "tools/doctor/findings.h"
 #include "tools/doctor/key_file_facts.h"
-#include "tools/doctor/line_view.h"
 #include "tools/failure/failure.h"
 
 #include <array>

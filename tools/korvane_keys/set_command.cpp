@@ -3,7 +3,7 @@
 #include "config/key_bindings.h"
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
-#include "tools/doctor/binding_warnings.h"
+#include "tools/doctor/findings.h"
 #include "tools/doctor/key_file_doctor.h"
 #include "tools/failure/standard_output.h"
 #include "tools/file_kind/file_kind.h"

@@ -1,5 +1,5 @@
 // Runs of line numbers: short to read, and bounded however many lines.
-#include "tools/doctor/doctor_text.h"
+#include "tools/doctor/key_file_facts.h"
 
 #include <gtest/gtest.h>
 
