@@ -72,16 +72,16 @@ std::string consequence(const Finding &finding) {
 // ", but NAME cannot be CODE: it is ..." for a meant code that set would
 // refuse; empty for one it would take.
 std::string refusedClause(std::size_t key, const KeyDetail &detail) {
-    if (detail.refusal.empty()) return "";
+    if (!detail.refusedBy) return "";
     return ", but " + nameOf(key) + " cannot be " + std::to_string(detail.meant) + ": " +
-           detail.refusal;
+           problemReason(*detail.refusedBy, key);
 }
 
 // The cure for the keys whose meant code set would refuse: bind, below.
 std::string refusedCure(const Finding &finding) {
     std::size_t refused = 0;
     for (const KeyDetail &detail : finding.keys)
-        refused += detail.concerned && !detail.refusal.empty();
+        refused += detail.concerned && detail.refusedBy.has_value();
     if (refused == 0) return "";
     return refused == 1 ? " Choose that key by pressing it (below)."
                         : " Choose those keys by pressing them (below).";
@@ -160,8 +160,7 @@ std::string mouseButtonCode(const Finding &finding) {
 
 std::string keyNameForCode(const Finding &finding) {
     const std::string write = joinedClauses(finding, [](std::size_t key, const KeyDetail &detail) {
-        return detail.refusal.empty() ? nameOf(key) + "=" + std::to_string(detail.meant)
-                                      : std::string();
+        return !detail.refusedBy ? nameOf(key) + "=" + std::to_string(detail.meant) : std::string();
     });
     return linesText(finding.lines) + (oneLine(finding) ? " changes" : " change") +
            " nothing: a value must be a key's code, a number, and " +

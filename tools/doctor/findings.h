@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,14 @@ constexpr Mistake bindingMistake(BindingProblem::Kind kind) {
 // What a finding says of one key.
 struct KeyDetail {
     bool concerned = false;
-    bool sets = false;                // its line sets it (to `value`)
-    std::int32_t value = 0;           // what its line sets it to, or its code
-    std::int32_t meant = -1;          // the code it was probably meant to be; -1: none known
-    std::string text;                 // the bytes the finding quotes: "AutoClutch", "Shift"
-    char stopByte = 0;                // ZeroFromHex: where the digits stop
-    std::size_t other = keyNameCount; // SharedCode: the earlier key on the same key
-    std::int32_t otherValue = 0;      // SharedCode: the earlier key's code
-    std::string refusal; // why set would refuse `meant`, as "it is ..."; empty: it would not
+    bool sets = false;                       // its line sets it (to `value`)
+    std::int32_t value = 0;                  // what its line sets it to, or its code
+    std::int32_t meant = -1;                 // the code it was probably meant to be; -1: none known
+    std::string text;                        // the bytes the finding quotes: "AutoClutch", "Shift"
+    char stopByte = 0;                       // ZeroFromHex: where the digits stop
+    std::size_t other = keyNameCount;        // SharedCode: the earlier key on the same key
+    std::int32_t otherValue = 0;             // SharedCode: the earlier key's code
+    std::optional<BindingProblem> refusedBy; // the problem for which set would refuse `meant`
 };
 
 struct Finding {

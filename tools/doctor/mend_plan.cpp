@@ -120,7 +120,7 @@ void markRefusedAdvice(Findings &findings, const MendPlan &plan, const FileFacts
             with.*keyNames[key].field = detail.meant;
             for (const BindingProblem &made : problemsMadeBy(facts.bindings, with))
                 if (made.key == key || made.other == key) {
-                    detail.refusal = problemReason(made, key);
+                    detail.refusedBy = made;
                     break;
                 }
         }

@@ -28,7 +28,7 @@ MendPlan planMending(const Findings &findings, const FileFacts &facts);
 // The codes that the warnings of a line's mistake suggest (a key's name for
 // its code, a hex code, a digit's key), each checked against what set
 // refuses with the rest of the plan in force: where set would refuse it,
-// the finding's detail says why (`refusal`), so that no sentence tells a
+// the finding's detail says why (`refusedBy`), so that no sentence tells a
 // player to write a code that set and the doctor then refuse.
 void markRefusedAdvice(Findings &findings, const MendPlan &plan, const FileFacts &facts);
 
