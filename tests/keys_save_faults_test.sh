@@ -37,7 +37,7 @@ only_names() {
 # made, and a file written in place after its backup.
 fresh
 check "a replaced file" 0 "" -- faulty 0 set "$ini" Clutch=Ctrl
-[ "$(calls)" = "fsync W/Korvaneconfig.ini.TMP;rename W/Korvaneconfig.ini.TMP W/Korvaneconfig.ini;fsync W;" ] ||
+[ "$(calls)" = "fsync W/Korvaneconfig.ini.TMP;exchange W/Korvaneconfig.ini.TMP W/Korvaneconfig.ini;fsync W;" ] ||
   fail "a replaced file: $(calls)"
 rm "$ini"
 check "a new file" 0 "" -- faulty 0 set "$ini" Clutch=Ctrl
@@ -94,6 +94,15 @@ KORVANE_FAULT_AT=fsync:1 KORVANE_FAULT_RUN="mv '$work/d/editor.ini' '$ini'" \
   check "an editor renames over the file before the commit" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
 cmp -s "$ini" "$work/d/editor.copy" || fail "an editor renames over the file before the commit: its change was lost"
 only_names "an editor renames over the file before the commit" Korvaneconfig.ini d
+# An editor that renames its file over the key file at the commit itself,
+# after the last look: the exchange swaps out the editor's file, not the one
+# watched, and swaps it back; the editor's change stays, nothing is left.
+fresh
+sed 's/^SecondGear=.*/SecondGear=98/' "$sample" >"$work/d/editor.ini"
+cp "$work/d/editor.ini" "$work/d/editor.copy"
+KORVANE_FAULT_AT=rename:1 KORVANE_FAULT_RUN="mv '$work/d/editor.ini' '$ini'"   check "an editor renames over the file at the commit" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
+cmp -s "$ini" "$work/d/editor.copy" || fail "an editor renames over the file at the commit: its change was lost"
+only_names "an editor renames over the file at the commit" Korvaneconfig.ini d
 # Where no lease can be had: a program that changes bytes in place, same
 # size, and sets the time back is seen by the file's digest alone.
 fresh

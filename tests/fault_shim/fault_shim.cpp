@@ -1,11 +1,12 @@
 // A library preloaded into korvane-keys by the save's fault tests: it writes
 // each flush, rename and link, in order, to the file named by
-// KORVANE_FAULT_LOG ("fsync PATH", "rename FROM TO", "link FROM TO"), and
+// KORVANE_FAULT_LOG ("fsync PATH", "rename FROM TO", "exchange FROM TO" for
+// renameat2 with RENAME_EXCHANGE, "link FROM TO"), and
 // makes the flush numbered KORVANE_FAULT_FSYNC (1 for the first) fail with
 // EIO, as a disk that cannot write would. KORVANE_FAULT_AT ("fsync:N" or
-// "rename:N") with KORVANE_FAULT_RUN, a shell command, plays another program
-// at that moment: the command runs, without this library, just before the
-// Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1 refuses every
+// "rename:N", an exchange counted as a rename) with KORVANE_FAULT_RUN, a
+// shell command, plays another program at that moment: the command runs,
+// without this library, just before the Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1 refuses every
 // lease with EACCES, as for a user who does not own the file.
 // KORVANE_FAULT_FCLOSE_STDOUT=1 makes the closing of standard output fail
 // with EIO, as a network disk reports a deferred write error.
@@ -78,6 +79,15 @@ extern "C" int rename(const char *from, const char *to) {
     playOtherProgram("rename");
     note(std::string("rename ") + from + " " + to);
     return next<int (*)(const char *, const char *)>("rename")(from, to);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned flags) {
+    playOtherProgram("rename");
+    note(std::string(flags & RENAME_EXCHANGE ? "exchange " : "rename ") + from + " " + to);
+    return next<int (*)(int, const char *, int, const char *, unsigned)>("renameat2")(
+        fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int link(const char *from, const char *to) {

@@ -58,6 +58,7 @@ enum class Problem : unsigned char {
     KeyFileBusy,
     KeyFileBeingWritten,
     WriterAtTheSave,
+    OtherFileKeptAs,
     OtherLockHeld,
     // The save's own steps.
     StoppedBeforeSave,

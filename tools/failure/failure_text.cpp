@@ -99,6 +99,9 @@ constexpr ProblemText problemTexts[] = {
     {Problem::WriterAtTheSave, F,
      "another program opened the old file to write it at that moment, so its change is not in "
      "the key file: look at the file, and run the command again if need be"},
+    {Problem::OtherFileKeptAs, F,
+     "another program renamed its own file over the key file at that moment, and it could not be "
+     "put back: it is kept as '{1}'; look at both, and run the command again if need be"},
     {Problem::OtherLockHeld, F,
      "another program holds a lock on the file; run the command again when it is done"},
     {Problem::StoppedBeforeSave, F, "stopped by Ctrl+C or a signal before the save"},

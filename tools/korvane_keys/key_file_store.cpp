@@ -200,7 +200,8 @@ Failure saveKeyFile(KeyFileUnderEdit &old, const ProduceContent &produce, SavedK
             old.watch.reset();
             if (!stillAsRead(old)) return stop(failureOf(Problem::KeyFileBeingWritten));
         }
-        Failure committed = commitReplacement(staged);
+        const FileIdentity watched{old.state.device, old.state.index};
+        Failure committed = commitReplacement(staged, &watched);
         const bool changed = !committed || committed.fate == Fate::SavedBut;
         // A writer that came at the rename wrote to the old file.
         if (changed && old.watch && !noWriterSince(*old.watch))

@@ -10,6 +10,7 @@
 
 #include "tools/failure/failure.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,9 +43,23 @@ struct StagedFile {
 // `target` names. On failure nothing is left behind.
 Failure stageReplacement(const std::filesystem::path &target, const ProduceContent &produce,
                          StagedFile &staged);
+// A file by its identity: its device and its index (inode) there.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+};
+
 // Renames the temporary over the target and flushes the folder. On failure
-// the temporary stays, for the caller to use or discard.
-Failure commitReplacement(const StagedFile &staged);
+// the temporary stays, for the caller to use or discard. With `replacing`,
+// the file the target must still be: on Linux the two are exchanged in one
+// step (RENAME_EXCHANGE), and when what was swapped out is another file (a
+// program renamed its own over the target meanwhile), they are swapped back
+// and the commit fails with Problem::KeyFileBeingWritten, nothing lost (should
+// the swap back fail, the change is saved and the other file kept at the
+// temporary's name: Problem::OtherFileKeptAs). Where
+// no exchange can be made (a file system without it), and on Windows, a
+// plain replace serves.
+Failure commitReplacement(const StagedFile &staged, const FileIdentity *replacing = nullptr);
 // For a target that did not exist: gives the temporary its name only while
 // no file has it, so that a file made there meanwhile is never replaced
 // (Problem::NameTaken then). On failure the temporary stays.

@@ -3,6 +3,7 @@
 #include "tools/korvane_keys/key_presses.h"
 
 #include "tools/korvane_keys/stop_request.h"
+#include "tools/program_entry/windows/under_wine.h"
 
 #include <windows.h>
 
@@ -18,8 +19,7 @@ bool isModifier(WORD key) {
 // name, whose letters would come as presses. Wine gives such a console no
 // font (0 by 0); its console windows, and Windows' consoles, have one.
 bool wineInUnixTerminal() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return false;
+    if (!runningUnderWine()) return false;
     const HANDLE screen =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);

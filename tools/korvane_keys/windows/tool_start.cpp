@@ -2,6 +2,7 @@
 
 #include "tools/korvane_keys/program_folder.h"
 #include "tools/korvane_keys/windows/parent_process.h"
+#include "tools/program_entry/windows/under_wine.h"
 
 #include <cstring>
 #include <filesystem>
@@ -28,11 +29,6 @@ std::string unixPathOf(const std::wstring &path) {
     return text;
 }
 
-bool underWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 } // namespace
 
 ToolStart thisToolStart() {
@@ -48,7 +44,7 @@ ToolStart thisToolStart() {
     start.inItsFolder = !start.folder.empty() &&
                         fs::equivalent(fs::current_path(), fs::u8path(start.folder), error);
     // No Windows program behind it under Wine: a Unix shell started it.
-    if (underWine() && parentProcessId() == 0) {
+    if (runningUnderWine() && parentProcessId() == 0) {
         start.from = ToolStart::From::UnixShellUnderWine;
         start.invokedAs = unixPathOf(self.wstring());
     } else {

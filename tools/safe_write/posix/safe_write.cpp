@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -218,9 +219,26 @@ Failure stageReplacement(const fs::path &target, const ProduceContent &produce,
     return error != 0 ? systemFailure(error) : failureOf(Problem::ContentNotMade);
 }
 
-Failure commitReplacement(const StagedFile &staged) {
+Failure commitReplacement(const StagedFile &staged, const FileIdentity *replacing) {
     int error = 0;
-    if (rename(staged.temporary.c_str(), staged.target.c_str()) != 0) return systemFailure(errno);
+    const char *from = staged.temporary.c_str(), *to = staged.target.c_str();
+    if (replacing != nullptr && renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+        // The old file is now at the temporary's name: the one watched, or
+        // one a program renamed over the target since, which goes back.
+        struct stat old = {};
+        if (lstat(from, &old) != 0 || old.st_dev != replacing->device ||
+            old.st_ino != replacing->index) {
+            if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0)
+                return failureOf(Problem::KeyFileBeingWritten);
+            Failure kept = failureOf(Problem::OtherFileKeptAs, {staged.temporary.u8string()});
+            return withFate(kept, Fate::SavedBut);
+        }
+        unlink(from);
+    } else if (replacing != nullptr && errno != EINVAL && errno != ENOSYS) {
+        return systemFailure(errno);
+    } else if (rename(from, to) != 0) {
+        return systemFailure(errno);
+    }
     if (flushFolder(staged.target, error)) return {};
     return notYetOnDisk(error);
 }

@@ -1,10 +1,12 @@
 // Windows: CREATE_NEW for every file made, every short write resumed,
 // FlushFileBuffers before the replace, which keeps the old file's security,
-// attributes and streams (ReplaceFileW). Under Wine that replace is a rename,
-// and the new file has the mode and owner that Wine gives a file it makes: a
-// Windows program has no way to set them (an access list given to it becomes
-// a mode that lets the group write).
+// attributes and streams (ReplaceFileW). Under Wine the replace is one
+// rename, and the new file has the mode and owner that Wine gives a file it
+// makes: a Windows program has no way to set them (an access list given to
+// it becomes a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
+
+#include "tools/program_entry/windows/under_wine.h"
 
 #include <windows.h>
 
@@ -136,7 +138,16 @@ Failure stageReplacement(const fs::path &target, const ProduceContent &produce,
                       : failureOf(Problem::ContentNotMade);
 }
 
-Failure commitReplacement(const StagedFile &staged) {
+Failure commitReplacement(const StagedFile &staged, const FileIdentity *) {
+    // Under Wine ReplaceFileW is two renames, the old file aside and the new
+    // one in, and keeps nothing that one rename would not: one rename never
+    // leaves the key file missing between them.
+    if (runningUnderWine()) {
+        if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {};
+        return lastFailure();
+    }
     // The old file goes aside under a fresh name, so that a replace that
     // fails half way can put it back.
     const fs::path aside = temporaryNameBeside(staged.target);
