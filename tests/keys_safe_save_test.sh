@@ -8,7 +8,7 @@
 # change, nor does an editor saving in place meanwhile or a run on another
 # name of the file, the lock is the file's own and not its folder's, a killed
 # run leaves the file whole, and a write error gives the system's reason with
-# the file untouched.
+# the file untouched, and no run leaves its lock file behind.
 # usage: keys_safe_save_test.sh KORVANE_SIM KORVANE_KEYS SOURCE_DIR
 set -u
 sim=$1 keys=$2 source=$3
@@ -22,11 +22,11 @@ as_user=()
 code() { "$sim" keys "${2:-$ini}" | sed -n "s/^$1=//p"; }
 fresh() { rm -rf "$work/d" "$ini" && mkdir -p "$work/d" && cp "$sample" "$ini"; }
 # only_names WHAT NAME...: the folder holds exactly these names (nothing left
-# behind), besides the lock files, which stay.
+# behind, a lock file neither).
 only_names() {
   local what=$1
   shift
-  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$\|\.lock$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
+  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
     fail "$what: the folder holds $(cd "$work" && ls -A | tr '\n' ' ')"
 }
 editor=$source/tests/in_place_editor.py
@@ -42,9 +42,8 @@ check "links beside the file" 0 "" -- "$keys" set "$ini" Clutch=Ctrl
 [ "$(cat "$work/d/victim")" = "someone else's" ] || fail "links beside the file: written through a link"
 [ "$(find "$work" -maxdepth 1 -type l | wc -l)" -eq 3 ] || fail "links beside the file: a link went"
 [ "$(stat -c %h "$work/d/victim")" -eq 2 ] || fail "links beside the file: the hard link went"
-# The lock file stays, empty, with the key file's mode.
-[ -f "$ini.lock" ] && [ ! -s "$ini.lock" ] && [ "$(stat -c %a "$ini.lock")" = "$(stat -c %a "$ini")" ] ||
-  fail "links beside the file: the lock file is not an empty file of the key file's mode"
+# The lock file goes with the lock.
+[ ! -e "$ini.lock" ] || fail "links beside the file: the lock file was left"
 rm -f "$ini".*
 
 # Anything but a lock file at the lock's name is named for what it is, and
@@ -72,8 +71,7 @@ ln -s d/real.ini "$ini"
 check "a symlinked file" 0 "" -- "$keys" set "$ini" FirstGear=F1
 [ -L "$ini" ] && [ "$(readlink "$ini")" = d/real.ini ] || fail "a symlinked file: the link was replaced"
 [ "$(code FirstGear "$work/d/real.ini")" = 112 ] || fail "a symlinked file: the file it names is unchanged"
-# Locked beside the file the link names, which its other names share.
-[ "$(ls -A "$work/d" | tr '\n' ' ')" = "real.ini real.ini.lock " ] || fail "a symlinked file: left $(ls -A "$work/d")"
+[ "$(ls -A "$work/d" | tr '\n' ' ')" = "real.ini " ] || fail "a symlinked file: left $(ls -A "$work/d")"
 rm "$ini"
 # A link to nothing: refused as a mistake, naming the link and its target; nothing made.
 ln -s d/missing.ini "$ini"

@@ -25,11 +25,11 @@ faulty() {
 }
 # The calls of the last run, the work folder as W and each temporary as TMP.
 calls() { sed "s|$work|W|g; s|\.[a-z0-9]\{10\}\.tmp|.TMP|g" "$log" | tr '\n' ';'; }
-# only_names WHAT NAME...: the folder holds exactly these names besides the lock.
+# only_names WHAT NAME...: the folder holds exactly these names, a lock file neither.
 only_names() {
   local what=$1
   shift
-  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$\|^calls$\|\.lock$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
+  [ "$(cd "$work" && ls -A | grep -v '^out$\|^err$\|^calls$' | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ] ||
     fail "$what: the folder holds $(cd "$work" && ls -A | tr '\n' ' ')"
 }
 

@@ -163,6 +163,15 @@ check "set --force makes Korvaneconfig.ini.txt" 0 "" -- "$keys" set --force "$wo
 [ "$(bindings "$work/Korvaneconfig.ini.txt" | sed -n 3p)" = "Clutch=17" ] || fail "set --force did not make Korvaneconfig.ini.txt"
 grep -q "^korvane-keys \(set\|bind\)" "$work/out" && fail "set --force: advice that names Korvaneconfig.ini.txt"
 rm "$work/Korvaneconfig.ini.txt"
+# No run leaves its lock file: not a save, not a bind stopped in an empty folder.
+mkdir "$work/empty"
+check "set in a folder of its own" 0 "" -- "$keys" set "$work/empty/Korvaneconfig.ini" Clutch=Ctrl
+[ "$(ls -A "$work/empty")" = Korvaneconfig.ini ] || fail "set left $(ls -A "$work/empty" | tr '\n' ' ')"
+rm "$work/empty/Korvaneconfig.ini"
+"$keys" bind "$work/empty/Korvaneconfig.ini" </dev/null >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] && grep -q "^Stopped: nothing was saved" "$work/out" || fail "bind stopped in an empty folder: $(cat "$work/out" "$work/err")"
+[ -z "$(ls -A "$work/empty")" ] || fail "bind stopped in an empty folder: left $(ls -A "$work/empty" | tr '\n' ' ')"
+rmdir "$work/empty"
 # Allowed: a swap of two keys, the unused shift keys on W, and a change that
 # leaves a problem the file had already.
 printf 'Clutch=87\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n' >"$work/w.ini"

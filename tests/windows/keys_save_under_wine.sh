@@ -174,6 +174,28 @@ for round in 1 2 3 4 5; do
     fail "round $round: left behind: $(ls -A | tr '\n' ' ')"
 done
 
+# The lock file: a save leaves none; a link at its name is refused, nothing
+# made through it, and named as the folder spells the key file, so that two
+# spellings of one name take one lock; a name that will be refused, and a
+# bind stopped in an empty folder, leave the folder as it was.
+mkdir locks && cd locks || exit 1
+cp "$sample" Korvaneconfig.ini
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >../lock.out 2>&1 || fail "the lock file: set: exit status $?"
+[ "$(ls -A)" = Korvaneconfig.ini ] || fail "the lock file: left behind after a save: $(ls -A | tr '\n' ' ')"
+ln -s "$PWD/target" Korvaneconfig.ini.lock
+wine "$keys" set korvaneCONFIG.ini Clutch=Alt >../lock.out 2>&1
+got=$?
+[ $got -eq 1 ] && grep -qF "'Korvaneconfig.ini.lock' is a symbolic link, not the lock file" ../lock.out ||
+  { fail "a link at the lock's name: exit status $got"; cat ../lock.out >&2; }
+[ ! -e target ] || fail "a link at the lock's name: its target was made"
+[ "$(code Clutch Korvaneconfig.ini)" = 17 ] || fail "a link at the lock's name: the file changed"
+rm -f Korvaneconfig.ini*
+wine "$keys" set Korvaneconfig.ini.txt Clutch=Ctrl >../lock.out 2>&1
+[ -z "$(ls -A)" ] || fail "a misnamed new file refused: left $(ls -A | tr '\n' ' ')"
+wine "$keys" bind Korvaneconfig.ini </dev/null >../lock.out 2>&1
+[ -z "$(ls -A)" ] || fail "bind stopped in an empty folder: left $(ls -A | tr '\n' ' ')"
+cd .. && rmdir locks
+
 # The Linux build and this one on one file see each other's lock; and two
 # names of one file in two folders, each with a lock of its own, never both
 # say they saved with a change lost.

@@ -5,13 +5,30 @@
 #include "tools/key_file/text_encoding.h"
 #include "tools/korvane_keys/stop_request.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int backupNames = 1000; // .bak, then .bak.1 to .bak.999
+constexpr auto lockWait = std::chrono::seconds(5);
+constexpr auto lockPoll = std::chrono::milliseconds(20);
+
+// Takes the lock beside the key file, trying until another run lets it go
+// or the wait is over.
+Failure lockKeyFile(const fs::path &file, std::shared_ptr<KeyFileLock> &lock) {
+    const fs::path name = lockFileNameOf(file);
+    const auto until = std::chrono::steady_clock::now() + lockWait;
+    for (;;) {
+        if (Failure refused = tryLockKeyFile(name, file, lock)) return refused;
+        if (lock) return {};
+        if (std::chrono::steady_clock::now() >= until) return failureOf(Problem::KeyFileBusy);
+        std::this_thread::sleep_for(lockPoll);
+    }
+}
 
 Failure savedAsUtf16(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);

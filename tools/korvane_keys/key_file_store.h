@@ -87,9 +87,15 @@ Failure checkKind(const std::filesystem::path &path, bool &exists);
 
 // The platform's part (posix/key_file_store.cpp, windows/key_file_store.cpp).
 // The lock: a byte-range lock, which both builds see under Wine, on the lock
-// file beside the file that `file` names; failed when another run holds it
-// past the wait, or when something other than a lock file is at its name.
-Failure lockKeyFile(const std::filesystem::path &file, std::shared_ptr<KeyFileLock> &lock);
+// file beside the file that `file` names, named from that file's own name as
+// the folder spells it, so that two spellings of one name take one lock.
+std::filesystem::path lockFileNameOf(const std::filesystem::path &file);
+// One try at the lock at `name` for the key file `file`, never waiting:
+// `lock` held, or null when another run holds it (or has just removed it);
+// failed when something other than a lock file is at its name, or it cannot
+// be made or opened.
+Failure tryLockKeyFile(const std::filesystem::path &name, const std::filesystem::path &file,
+                       std::shared_ptr<KeyFileLock> &lock);
 // Watches the existing file for programs that open it to write; failed, with
 // Problem::KeyFileBeingWritten, when one has it open to write now.
 Failure watchWriters(const std::filesystem::path &file, std::shared_ptr<WriterWatch> &watch);

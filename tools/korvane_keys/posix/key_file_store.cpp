@@ -10,28 +10,32 @@
 #include "tools/key_file/key_file_name.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
+// Held while the lock is: the lock file, and its name, removed again before
+// the lock goes, so that no run leaves one behind. A waiter that locked the
+// file so removed finds its name gone and starts again (tryLockKeyFile).
 struct KeyFileLock {
     int file = -1;
+    fs::path name;
     ~KeyFileLock() {
-        if (file >= 0) close(file);
+        if (file < 0) return;
+        struct stat mine = {}, there = {};
+        if (!name.empty() && fstat(file, &mine) == 0 && lstat(name.c_str(), &there) == 0 &&
+            mine.st_dev == there.st_dev && mine.st_ino == there.st_ino)
+            unlink(name.c_str());
+        close(file);
     }
 };
 
 namespace {
-
-constexpr auto lockWait = std::chrono::seconds(5);
-constexpr auto lockPoll = std::chrono::milliseconds(20);
 
 // The lease being watched, for the signal that tells of its break: the
 // handler lets the lease go at once, so that the writer need not wait.
@@ -72,14 +76,19 @@ struct WriterWatch {
     }
 };
 
-Failure lockKeyFile(const fs::path &file, std::shared_ptr<KeyFileLock> &lock) {
+fs::path lockFileNameOf(const fs::path &file) {
     // Beside the file the path names, links followed, so that a link and its
     // file lock the same; other key files in the folder have locks of their own.
-    const fs::path named = fileNamedBy(file);
-    fs::path name = named;
+    fs::path name = fileNamedBy(file);
     name += lockSuffix;
+    return name;
+}
+
+Failure tryLockKeyFile(const fs::path &name, const fs::path &file,
+                       std::shared_ptr<KeyFileLock> &lock) {
+    lock.reset();
     struct stat keyFile = {};
-    const bool keyFileThere = stat(named.c_str(), &keyFile) == 0;
+    const bool keyFileThere = stat(fileNamedBy(file).c_str(), &keyFile) == 0;
     auto made = std::make_shared<KeyFileLock>();
     // O_NOFOLLOW: a link there is refused, never locked or made through.
     made->file = open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -105,16 +114,17 @@ Failure lockKeyFile(const fs::path &file, std::shared_ptr<KeyFileLock> &lock) {
         }
         fchmod(made->file, keyFile.st_mode & 0666);
     }
-    const auto until = std::chrono::steady_clock::now() + lockWait;
     struct flock range = lockedByte(F_WRLCK);
-    while (fcntl(made->file, F_OFD_SETLK, &range) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EACCES) return systemFailure(errno);
-        // Released a moment ago, or held: tried again until the wait is over.
-        if (std::chrono::steady_clock::now() >= until) return failureOf(Problem::KeyFileBusy);
-        std::this_thread::sleep_for(lockPoll);
+    int locked = 0;
+    while ((locked = fcntl(made->file, F_OFD_SETLK, &range)) != 0 && errno == EINTR)
         range = lockedByte(F_WRLCK);
-    }
+    if (locked != 0) return errno == EAGAIN || errno == EACCES ? Failure{} : systemFailure(errno);
+    // Locked: held only if its name still names it, else its holder removed it.
+    struct stat there = {};
+    if (lstat(name.c_str(), &there) != 0 || there.st_dev != status.st_dev ||
+        there.st_ino != status.st_ino)
+        return {};
+    made->name = name;
     lock = made;
     return {};
 }

@@ -8,18 +8,28 @@
 #include "tools/korvane_keys/key_file_store.h"
 
 #include "tools/file_kind/file_kind.h"
+#include "tools/file_kind/windows/final_path.h"
 #include "tools/key_file/key_file_name.h"
 
-#include <chrono>
-#include <thread>
 #include <windows.h>
 
 namespace fs = std::filesystem;
 
+// Held while the lock is: the lock file, open sharing deletion, and marked
+// for deletion before the lock goes, so that no run leaves one behind. A
+// waiter that locked the file so removed finds its name gone, or no longer
+// its file, and starts again (tryLockKeyFile).
 struct KeyFileLock {
     HANDLE file = INVALID_HANDLE_VALUE;
+    bool held = false;
     ~KeyFileLock() {
-        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        if (file == INVALID_HANDLE_VALUE) return;
+        if (held) {
+            FILE_DISPOSITION_INFO gone = {};
+            gone.DeleteFile = TRUE;
+            SetFileInformationByHandle(file, FileDispositionInfo, &gone, sizeof gone);
+        }
+        CloseHandle(file);
     }
 };
 
@@ -32,8 +42,6 @@ struct WriterWatch {
 
 namespace {
 
-constexpr auto lockWait = std::chrono::seconds(5);
-constexpr auto lockPoll = std::chrono::milliseconds(20);
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Empty unless a program holds the file open sharing no writes, or no reads,
@@ -102,43 +110,95 @@ std::string linkTarget(const fs::path &link) {
 
 } // namespace
 
-Failure lockKeyFile(const fs::path &file, std::shared_ptr<KeyFileLock> &lock) {
-    // Beside the file that the path names, so that a link and its file lock
-    // the same; other key files in the folder have locks of their own.
+fs::path lockFileNameOf(const fs::path &file) {
+    // Beside the file that the path names, as the folder spells it, so that a
+    // link and its file, and two spellings of one name, lock the same; other
+    // key files in the folder have locks of their own.
     fs::path name = fileNamedBy(file);
+    if (const fs::path stored = finalPathOf(file); !stored.empty())
+        name = name.parent_path() / stored.filename();
     name += lockSuffix;
-    auto made = std::make_shared<KeyFileLock>();
-    // The link itself, if one is there, so that nothing is locked through it.
-    made->file =
-        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (made->file == INVALID_HANDLE_VALUE) {
+    return name;
+}
+
+namespace {
+
+// The lock file's identity, to tell whether its name still names it.
+bool sameFile(HANDLE file, const fs::path &name) {
+    HANDLE there = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (there == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION mine = {}, its = {};
+    const bool same =
+        GetFileInformationByHandle(file, &mine) && GetFileInformationByHandle(there, &its) &&
+        mine.dwVolumeSerialNumber == its.dwVolumeSerialNumber &&
+        mine.nFileIndexHigh == its.nFileIndexHigh && mine.nFileIndexLow == its.nFileIndexLow;
+    CloseHandle(there);
+    return same;
+}
+
+// Opens the lock file, made new or as it is, never through a link: Wine
+// follows a Unix symlink even with FILE_FLAG_OPEN_REPARSE_POINT and reports
+// no reparse point, so the handle's final path must be the lock's own name.
+Failure openLockFile(const fs::path &name, HANDLE &file) {
+    constexpr DWORD access = GENERIC_READ | GENERIC_WRITE | DELETE;
+    constexpr DWORD flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
+    file = CreateFileW(name.c_str(), access, shareAll, nullptr, CREATE_NEW, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        file = CreateFileW(name.c_str(), access, shareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         const DWORD there = GetFileAttributesW(name.c_str());
         if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY))
             return failureOf(Problem::LockFileIsFolder, {name.u8string()});
+        // There, and yet not: a link to nothing, or a lock file removed just now.
+        if (code == ERROR_FILE_NOT_FOUND) return {};
         if (code == ERROR_PATH_NOT_FOUND) return windowsFailure(code, Problem::FolderMissing);
         if (there == INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED)
             return windowsFailure(code, Problem::FolderNotWritable);
+        // Windows keeps a removed file's name until its last handle goes.
+        if (code == ERROR_ACCESS_DENIED && (there & FILE_ATTRIBUTE_HIDDEN)) return {};
         Failure notYours = windowsFailure(code, Problem::LockFileNotYours);
         notYours.names = {name.u8string()};
         return notYours;
     }
     BY_HANDLE_FILE_INFORMATION information = {};
-    if (GetFileType(made->file) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(made->file, &information))
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information))
         return failureOf(Problem::LockFileNotRegular, {name.u8string()});
-    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    const fs::path reached = finalPathOf(name);
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        (!reached.empty() && !samePlace(name, reached)))
         return failureOf(Problem::LockFileIsLink, {name.u8string()});
-    const auto until = std::chrono::steady_clock::now() + lockWait;
-    while (!lockByte(made->file)) {
+    return {};
+}
+
+} // namespace
+
+Failure tryLockKeyFile(const fs::path &name, const fs::path &, std::shared_ptr<KeyFileLock> &lock) {
+    lock.reset();
+    auto made = std::make_shared<KeyFileLock>();
+    if (Failure refused = openLockFile(name, made->file)) return refused;
+    if (made->file == INVALID_HANDLE_VALUE) {
+        // A link to nothing stays so; a lock file removed a moment ago is made anew.
+        const DWORD there = GetFileAttributesW(name.c_str());
+        HANDLE probe = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const DWORD code = GetLastError();
+        if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+        if (there == INVALID_FILE_ATTRIBUTES && probe == INVALID_HANDLE_VALUE &&
+            code == ERROR_FILE_EXISTS)
+            return failureOf(Problem::LockFileIsLink, {name.u8string()});
+        return {};
+    }
+    if (!lockByte(made->file)) {
         const DWORD code = GetLastError();
         if (code != ERROR_LOCK_VIOLATION && code != ERROR_SHARING_VIOLATION)
             return windowsFailure(code);
-        // Released a moment ago, or held: tried again until the wait is over.
-        if (std::chrono::steady_clock::now() >= until) return failureOf(Problem::KeyFileBusy);
-        std::this_thread::sleep_for(lockPoll);
+        return {};
     }
+    // Locked: held only if its name still names it, else its holder removed it.
+    if (!sameFile(made->file, name)) return {};
+    made->held = true;
     lock = made;
     return {};
 }

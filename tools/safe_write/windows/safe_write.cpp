@@ -6,6 +6,7 @@
 // it becomes a mode that lets the group write).
 #include "tools/safe_write/safe_write.h"
 
+#include "tools/file_kind/windows/final_path.h"
 #include "tools/program_entry/windows/under_wine.h"
 
 #include <windows.h>
@@ -28,24 +29,8 @@ Failure lastFailure() { return systemFailure(SystemError::windowsApi(GetLastErro
 // yet, and for one that is no link, so that messages name it as the player
 // did.
 fs::path finalPath(const fs::path &path) {
-    HANDLE file = CreateFileW(path.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return path;
-    wchar_t name[MAX_PATH * 4];
-    const DWORD length = GetFinalPathNameByHandleW(file, name, MAX_PATH * 4, VOLUME_NAME_DOS);
-    CloseHandle(file);
-    if (length == 0 || length >= MAX_PATH * 4) return path;
-    std::wstring resolved(name, length);
-    if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
-        resolved = L"\\\\" + resolved.substr(8);
-    else if (resolved.rfind(L"\\\\?\\", 0) == 0)
-        resolved = resolved.substr(4);
-    wchar_t full[MAX_PATH * 4];
-    const DWORD fullLength = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
-    const bool same = fullLength > 0 && fullLength < MAX_PATH * 4 &&
-                      CompareStringOrdinal(full, static_cast<int>(fullLength), resolved.c_str(),
-                                           static_cast<int>(resolved.size()), TRUE) == CSTR_EQUAL;
-    return same ? path : fs::path(resolved);
+    const fs::path resolved = finalPathOf(path);
+    return resolved.empty() || samePlace(path, resolved) ? path : resolved;
 }
 
 // Writes all of `bytes`; a write that makes no progress is a full disk.
@@ -141,12 +126,14 @@ Failure stageReplacement(const fs::path &target, const ProduceContent &produce,
 Failure commitReplacement(const StagedFile &staged, const FileIdentity *) {
     // Under Wine ReplaceFileW is two renames, the old file aside and the new
     // one in, and keeps nothing that one rename would not: one rename never
-    // leaves the key file missing between them.
+    // leaves the key file missing between them. It cannot replace a file
+    // that a program holds open, sharing deletion, as Windows' own rename
+    // cannot; ReplaceFileW, which moves that file aside first, then serves.
     if (runningUnderWine()) {
         if (MoveFileExW(staged.temporary.c_str(), staged.target.c_str(),
                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return {};
-        return lastFailure();
+        if (GetLastError() != ERROR_ACCESS_DENIED) return lastFailure();
     }
     // The old file goes aside under a fresh name, so that a replace that
     // fails half way can put it back.
