@@ -5,7 +5,7 @@
 #include "tools/failure/failure.h"
 #include "tools/key_file/binding_problems.h"
 #include "tools/key_file/virtual_keys.h"
-#include "tools/korvane_keys/key_file_store.h"
+#include "tools/key_file_save/key_file_save.h"
 #include "tools/korvane_keys/set_command.h"
 
 #include <cerrno>

@@ -12,8 +12,8 @@
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/key_file_rules.h"
 #include "tools/key_file/virtual_keys.h"
-#include "tools/korvane_keys/key_file_store.h"
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/key_file_save.h"
+#include "tools/key_file_save/stop_request.h"
 #include "tools/korvane_keys/tool_start.h"
 #include "transmission/game_codes.h"
 

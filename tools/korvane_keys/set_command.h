@@ -5,7 +5,7 @@
 
 #include "tools/failure/failure.h"
 #include "tools/key_file/key_file_edit.h"
-#include "tools/korvane_keys/key_file_store.h"
+#include "tools/key_file_save/key_file_save.h"
 
 #include <cstddef>
 #include <string>

@@ -2,7 +2,7 @@
 // player types the key's name.
 #include "tools/korvane_keys/key_presses.h"
 
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/stop_request.h"
 
 // The read of the answer that Ctrl+C interrupts fails, which ends the input,
 // so bind stops as at Esc (exit 1, the file as it was).

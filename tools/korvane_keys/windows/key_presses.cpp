@@ -2,7 +2,7 @@
 // codes the plugin polls, so the player presses the very key to bind.
 #include "tools/korvane_keys/key_presses.h"
 
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/stop_request.h"
 #include "tools/program_entry/windows/under_wine.h"
 
 #include <windows.h>

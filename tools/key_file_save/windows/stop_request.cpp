@@ -1,6 +1,6 @@
 // A console's Ctrl+C and Ctrl+Break, and under Wine SIGINT, which Wine hands
 // on as Ctrl+C. (Closing the window or ending the session cannot be held.)
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/stop_request.h"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 // lets go however its holder ends and which the Linux build's locks meet
 // under Wine. Writers are kept out by the share mode of a handle held on the
 // key file from before it is read to the save.
-#include "tools/korvane_keys/key_file_store.h"
+#include "tools/key_file_save/key_file_save.h"
 
 #include "tools/file_kind/file_kind.h"
 #include "tools/file_kind/windows/final_path.h"

@@ -5,7 +5,7 @@
 // byte-range locks meet. Writers are watched with a read lease: none can be
 // had while a program has the file open to write, and the system tells
 // (SIGIO) when one opens it.
-#include "tools/korvane_keys/key_file_store.h"
+#include "tools/key_file_save/key_file_save.h"
 
 #include "tools/key_file/key_file_name.h"
 

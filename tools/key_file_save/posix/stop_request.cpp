@@ -1,4 +1,4 @@
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/stop_request.h"
 
 #include <csignal>
 #include <initializer_list>

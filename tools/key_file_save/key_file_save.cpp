@@ -1,9 +1,9 @@
-#include "tools/korvane_keys/key_file_store.h"
+#include "tools/key_file_save/key_file_save.h"
 
 #include "tools/file_kind/file_kind.h"
 #include "tools/key_file/key_file_name.h"
 #include "tools/key_file/text_encoding.h"
-#include "tools/korvane_keys/stop_request.h"
+#include "tools/key_file_save/stop_request.h"
 
 #include <chrono>
 #include <fstream>
