@@ -6,8 +6,8 @@
 // EIO, as a disk that cannot write would. KORVANE_FAULT_AT ("fsync:N" or
 // "rename:N", an exchange counted as a rename) with KORVANE_FAULT_RUN, a
 // shell command, plays another program at that moment: the command runs,
-// without this library, just before the Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1 refuses every
-// lease with EACCES, as for a user who does not own the file.
+// without this library, just before the Nth call of that kind is made. KORVANE_FAULT_NO_LEASE=1
+// refuses every lease with EACCES, as for a user who does not own the file.
 // KORVANE_FAULT_FCLOSE_STDOUT=1 makes the closing of standard output fail
 // with EIO, as a network disk reports a deferred write error.
 #include <cerrno>

@@ -6,10 +6,16 @@
 # file changes for all its names, a read-only file is refused with its
 # attribute left as it is, a folder and a FIFO are refused at once, two
 # writers at once never lose a change, and an ordinary user saves their own
-# file but not another user's.
+# file but not another user's; each step of the save failed in turn says
+# what became of the file.
 # usage: keys_save_under_wine.sh PREFIX WINDOWS_BIN WINDOWS_TEST_BIN LINUX_KORVANE_SIM SOURCE_DIR WORK_DIR
 . "$(dirname "$0")/keys_wine_test.sh" "$@"
 held_set() { wine "$test_bin/key_file_hold_check.exe" Korvaneconfig.ini "$keys" set Korvaneconfig.ini "$@"; }
+
+# Each step of the save failed in turn through its file system (the rows of
+# tests/save_seam), as the Linux build's unit test does.
+wine "$test_bin/key_file_save_check.exe" seam >seam.out 2>&1 ||
+  { fail "the save's rows: exit status $?"; sed 's/^FAIL/  FAIL/' seam.out >&2; }
 
 # Held open, beside a player's own .bak: the copy goes to .bak.1, and the
 # next save in the same game session to .bak.2.

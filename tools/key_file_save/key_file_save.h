@@ -1,69 +1,49 @@
-// Reading a key file to change it, and saving the change so that nothing is
-// ever lost. One lock per key file name (a lock file beside it) is held from
-// the read to the save, so two runs of the tool never interleave their edits;
-// and from before the file is read to the save, any other program that opens
-// it to write, or a change of the file itself (another name of it, another
-// program), stops the save with nothing written. A file that may not be
-// changed, or is not a regular file, is refused before anything is written. The new file is
-// written beside the old one and takes its place in one step
-// (tools/safe_write). A file with other names (hard links), and on Windows a
-// file the game holds open, cannot be replaced without splitting it from its
-// other names or the game: it is written in place, after a copy of the old
-// one is kept under a free name.
+// The save of a key file: the one way set and bind change one, so that no
+// change is ever lost, whatever other programs and other runs do meanwhile.
+//
+//   1. Lock: the lock beside the key file is taken, so that two runs never
+//      interleave their edits (lockKeyFileForEdit).
+//   2. Look: a file that may not, or cannot safely, be changed is refused
+//      before anything is written, what can be told without opening it even
+//      before the lock.
+//   3. Watch: from before the file is read, any program that opens it to
+//      write is watched for (a read lease on Linux, a share mode on
+//      Windows), and which file it is, is noted (planKeyFileSave).
+//   4. Plan: the file is read once for the plan, its digest taken as it is.
+//   5. Copy: the new content goes to a temporary beside the file, from the
+//      old bytes read again, their digest taken again (commitKeyFileSave).
+//   6. Last look: the copy must have read the bytes the plan read, and the
+//      file must still be the one read (the same file, size, time and
+//      digest, read once more) with no writer since, else nothing is written.
+//   7. Commit: the temporary takes the file's place in one step (on Linux
+//      exchanged with it, and swapped back when what it swapped out is not
+//      the file watched); a file with other names, or one the game holds
+//      open, is written in place once a whole copy of it is kept.
+//   8. Verdict: the lock goes, and what became of the file is handed on to
+//      the report.
+// An edit that ends without a commit (a refusal, a stop) leaves the file as
+// it was and lets the lock go. Ctrl+C or a signal is noted, not obeyed: it
+// stops the save up to the last look, and from the commit on the run goes on
+// to report what it did (stop_request.h).
 #pragma once
 
 #include "tools/failure/failure.h"
+#include "tools/key_file/key_file_edit.h"
 #include "tools/safe_write/safe_write.h"
 
-#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
-struct KeyFileLock;
-struct WriterWatch;
+struct SaveFileSystem;
+struct KeyFileEdit;
 
-// Which file a name gave, and what it held: its identity, size, time of its
-// last change and a digest of its bytes.
-struct KeyFileState {
-    bool exists = false;
-    std::uint64_t device = 0;
-    std::uint64_t index = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    std::uint64_t digest = 0;
-    bool operator==(const KeyFileState &other) const {
-        return exists == other.exists && device == other.device && index == other.index &&
-               size == other.size && modified == other.modified && digest == other.digest;
-    }
-};
-
-// A key file from its opening for an edit to the end of its save.
-struct KeyFileUnderEdit {
-    std::filesystem::path path;
-    std::string name; // the path as given (UTF-8), for messages
-    bool exists = false;
-    std::shared_ptr<KeyFileLock> lock;
-    std::shared_ptr<WriterWatch> watch; // from watchKeyFile to the save
-    KeyFileState state;                 // as watchKeyFile found it
-};
-
-// Locks the key file at `path` (UTF-8) and checks that it may be changed,
-// without reading it. A missing file may be made. Failed (Step::ChangeKeyFile,
-// the file left as it was) for a folder, anything but a regular file, a link
-// to a file that does not exist (a mistake of the command line, and then
-// nothing is said of the file), a file that may not be written, one saved as
-// UTF-16, or one that another run is changing (the wait for it is brief).
-Failure openKeyFileForEdit(const std::string &path, KeyFileUnderEdit &file);
-
-// Starts watching the opened file for writers and notes its state: called
-// right before the file is read for the plan of the save. Failed, with
-// Problem::KeyFileBeingWritten, when another program has it open to write now.
-Failure watchKeyFile(KeyFileUnderEdit &file);
-
-// Lets the lock go, once the save is over, so that the next run need not
-// wait while this one reports.
-void releaseKeyFile(KeyFileUnderEdit &file);
+// Takes the file's bytes for the plan.
+using ReadForPlan = std::function<void(const ReadKeyFileBytes &bytes)>;
+// Writes the new content through `emit` from the old bytes, read through
+// `old`; a failure gives up, and nothing is replaced.
+using CopyWithEdits = std::function<Failure(const ReadKeyFileBytes &old, const EmitBytes &emit)>;
 
 struct SavedKeyFile {
     bool inPlace = false;  // written in place, the old file copied to `backup`
@@ -71,53 +51,52 @@ struct SavedKeyFile {
     std::string backup;
 };
 
-// Saves what `produce` writes as the new key file; `old` is the opened and
-// watched file, still locked. `produce` may read the old file while it
-// writes: the file is not touched before the new content is whole, and not
-// at all when it is no longer as watchKeyFile found it. On failure ("save
-// key file") the file is as it was (Fate::AsItWas or NothingMade), or, if it
-// could not be put back, its copy is named (Fate::OldKeptAs); or the change
-// is saved (Fate::SavedBut), and the problem is what went wrong after (not
-// yet on disk; a writer that came at the very moment of the save).
-Failure saveKeyFile(KeyFileUnderEdit &old, const ProduceContent &produce, SavedKeyFile &saved);
+struct KeyFileEditEnd {
+    void operator()(KeyFileEdit *edit) const; // lets the lock go, the file as it was
+};
 
-// Failure::IsFolder and the like for anything but a regular or missing file
-// (`exists` says which).
-Failure checkKind(const std::filesystem::path &path, bool &exists);
+// A key file locked and looked at (steps 1 and 2).
+using LockedKeyFile = std::unique_ptr<KeyFileEdit, KeyFileEditEnd>;
 
-// The platform's part (posix/key_file_store.cpp, windows/key_file_store.cpp).
-// The lock: a byte-range lock, which both builds see under Wine, on the lock
-// file beside the file that `file` names, named from that file's own name as
-// the folder spells it, so that two spellings of one name take one lock.
-std::filesystem::path lockFileNameOf(const std::filesystem::path &file);
-// One try at the lock at `name` for the key file `file`, never waiting:
-// `lock` held, or null when another run holds it (or has just removed it);
-// failed when something other than a lock file is at its name, or it cannot
-// be made or opened.
-Failure tryLockKeyFile(const std::filesystem::path &name, const std::filesystem::path &file,
-                       std::shared_ptr<KeyFileLock> &lock);
-// Watches the existing file for programs that open it to write; failed, with
-// Problem::KeyFileBeingWritten, when one has it open to write now.
-Failure watchWriters(const std::filesystem::path &file, std::shared_ptr<WriterWatch> &watch);
-// False once a program has opened the file to write since the watch began.
-bool noWriterSince(const WriterWatch &watch);
-// Whether the watch must end before the file is replaced by a rename (else
-// it ends after, and still tells of a writer that came at the rename).
-// Before a write in place it always ends: that write is a writer too.
-bool watchEndsBeforeRename();
-// The identity, size and time of change of the file at `file` (links
-// followed) in `state`, its digest aside; exists false when it is missing.
-Failure fileIdentity(const std::filesystem::path &file, KeyFileState &state);
-// Empty unless `path` is a symbolic link to a file that does not exist; else
-// a DanglingLink problem, a mistake of the command line, naming its target.
-Failure danglingLink(const std::filesystem::path &path);
-// What may be told of the file before the lock is held, without opening it
-// (an open could stop the holder's rename on Windows): empty, with `exists`,
-// when it is a regular file that seems fit to change, or no file yet.
-Failure checkWithoutOpening(const std::filesystem::path &file, bool &exists);
-// Empty when the existing regular file may be read and written; else why
-// not, with its cure. Nothing about the file is changed to allow it.
-Failure checkEditable(const std::filesystem::path &path);
-// Whether a rename over the file would split it from other names, or from the
-// game that holds it open; `heldOpen` says which.
-bool mustWriteInPlace(const std::filesystem::path &file, bool &heldOpen);
+// A key file watched and read for a plan (steps 3 and 4): only
+// planKeyFileSave makes one, and only commitKeyFileSave takes it.
+class PlannedKeyFileSave {
+  public:
+    PlannedKeyFileSave() = default;
+
+  private:
+    friend Failure planKeyFileSave(LockedKeyFile locked, const ReadForPlan &read,
+                                   PlannedKeyFileSave &planned);
+    friend Failure commitKeyFileSave(PlannedKeyFileSave planned, const CopyWithEdits &copy,
+                                     SavedKeyFile &saved);
+    LockedKeyFile edit;
+};
+
+// Steps 1 and 2 for the key file at `path` (UTF-8): a missing file may be
+// made. Failed (Step::ChangeKeyFile, the file left as it was) for a folder,
+// anything but a regular file, a link to a file that does not exist (a
+// mistake of the command line, and then nothing is said of the file), a file
+// that may not be written, one saved as UTF-16, or one that another run is
+// changing (the wait for it is brief). The file system is the platform's,
+// unless a test gives its own (save_file_system.h).
+Failure lockKeyFileForEdit(const std::string &path, LockedKeyFile &locked);
+Failure lockKeyFileForEdit(const std::string &path, LockedKeyFile &locked,
+                           const SaveFileSystem &files);
+
+// Whether the key file was there when it was locked.
+bool keyFileExists(const KeyFileEdit &edit);
+// The key file's path, to read it before the plan (bind's current keys).
+const std::filesystem::path &keyFilePath(const KeyFileEdit &edit);
+
+// Steps 3 and 4: `read` takes the file's bytes for the plan (none for a file
+// not there yet). Failed (Step::ReadKeyFile or ChangeKeyFile) when the file
+// cannot be read, or another program has it open to write.
+Failure planKeyFileSave(LockedKeyFile locked, const ReadForPlan &read, PlannedKeyFileSave &planned);
+
+// Steps 5 to 8, with the new content as `copy` writes it. On failure (Step::
+// SaveKeyFile) the file is as it was (Fate::AsItWas or NothingMade), or, if
+// it could not be put back, its copy is named (Fate::OldKeptAs); or the
+// change is saved (Fate::SavedBut), and the problem is what went wrong after
+// (not yet on disk; a writer that came at the very moment of the save).
+Failure commitKeyFileSave(PlannedKeyFileSave planned, const CopyWithEdits &copy,
+                          SavedKeyFile &saved);

@@ -18,10 +18,9 @@ namespace {
 // The bindings now, as the reader gives them from the file on disk; none
 // for a file not there yet. Failed, with the system's error, when it
 // cannot be read.
-Failure currentBindings(const std::string &path, const KeyFileUnderEdit &file,
-                        KeyBindings &bindings) {
-    if (!file.exists) return {};
-    std::ifstream in(file.path, std::ios::in | std::ios::binary);
+Failure currentBindings(const std::string &path, const KeyFileEdit &file, KeyBindings &bindings) {
+    if (!keyFileExists(file)) return {};
+    std::ifstream in(keyFilePath(file), std::ios::in | std::ios::binary);
     if (in.is_open()) readKeyBindings(in, bindings);
     // The open or the read that failed set errno just now.
     if (!in.is_open() || in.bad()) return during(systemFailure(errno), Step::ReadKeyFile, path);
@@ -83,13 +82,14 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
     // Refused before the lock is taken, so that no lock file is left beside it.
     if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
         return reportFailure(program, misnamed);
-    KeyFileUnderEdit file;
-    if (const Failure opened = openKeyFileForEdit(path, file))
-        return reportFailure(program, opened);
+    LockedKeyFile locked;
+    if (const Failure refused = lockKeyFileForEdit(path, locked))
+        return reportFailure(program, refused);
+    const bool exists = keyFileExists(*locked);
     KeyBindings before;
-    if (const Failure unread = currentBindings(path, file, before))
+    if (const Failure unread = currentBindings(path, *locked, before))
         return reportFailure(program, unread);
-    std::cout << "Binding the keys of " << shownPath(path) << (file.exists ? "" : " (a new file)")
+    std::cout << "Binding the keys of " << shownPath(path) << (exists ? "" : " (a new file)")
               << ".\n"
               << presses.how() << ".\n";
     // Keys not chosen yet count as unbound, so that two keys can swap codes.
@@ -102,7 +102,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
         std::int32_t code = 0;
         if (!chooseKey(presses, before, chosen, i, code)) {
             std::cout << "\nStopped: "
-                      << (file.exists
+                      << (exists
                               ? shownPath(path) + " is left as it was.\n"
                               : "nothing was saved, and " + shownPath(path) + " was not made.\n");
             return exitUnusableFile;
@@ -112,10 +112,9 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
     }
     std::cout << "\n";
     if (edits.empty()) {
-        std::cout << (file.exists
-                          ? "Nothing changed: " + shownPath(path) + " is left as it was.\n"
-                          : "No key was chosen, so " + shownPath(path) + " was not made.\n");
+        std::cout << (exists ? "Nothing changed: " + shownPath(path) + " is left as it was.\n"
+                             : "No key was chosen, so " + shownPath(path) + " was not made.\n");
         return exitDone;
     }
-    return saveKeyEditsTo(file, path, edits, force, program);
+    return saveKeyEditsTo(std::move(locked), path, edits, force, program);
 }

@@ -100,64 +100,25 @@ int refuseBrokenBindings(const KeyBindings &before, const std::vector<KeyEdit> &
 
 namespace {
 
-// Reads chunks of `in`; the error of a read that fails is taken at once,
-// where the failure set it.
-ReadKeyFileBytes streamReader(std::istream &in, Failure &unread) {
-    return [&in, &unread](char *buffer, std::size_t size) {
-        const std::size_t got = readKeyFileChunk(in, buffer, size);
-        if (got == 0 && in.bad() && !unread) unread = systemFailure(errno);
-        return got;
+// The new file from the old bytes, copied with the edits and read back as
+// they go.
+CopyWithEdits editedCopy(const KeyFileEditPlan &plan) {
+    return [&plan](const ReadKeyFileBytes &old, const EmitBytes &emit) {
+        switch (copyWithEdits(old, plan, emit)) {
+        case EditCopy::Done: return Failure{};
+        case EditCopy::NotAsPlanned: return failureOf(Problem::NotAsPlanned);
+        case EditCopy::WriteFailed: break;
+        }
+        return Failure{}; // the write's own failure is said by the save
     };
 }
 
-// The key file as it is on disk, read afresh for each pass; a file not made
-// yet reads as empty.
-Failure openForPass(const KeyFileUnderEdit &old, std::ifstream &in) {
-    if (!old.exists) return {};
-    in.open(old.path, std::ios::in | std::ios::binary);
-    return in.is_open() ? Failure{} : systemFailure(errno);
-}
-
-Failure planEdits(const std::string &path, const KeyFileUnderEdit &old,
-                  const std::vector<KeyEdit> &edits, KeyFileEditPlan &plan) {
-    std::ifstream in;
-    Failure unread = openForPass(old, in);
-    if (!unread) plan = planKeyFileEdit(streamReader(in, unread), !old.exists, edits);
-    return unread ? during(unread, Step::ReadKeyFile, path) : Failure{};
-}
-
-// The one place where the new file is made: the old bytes read again and
-// copied with the edits, read back as they go, and saved.
-Failure saveEditedFile(const std::string &path, KeyFileUnderEdit &old, const KeyFileEditPlan &plan,
-                       SavedKeyFile &saved) {
-    Failure why; // why the copy gave up, if it did
-    // The old file is opened again for the copy, and closed before the save
-    // goes on: on Windows a file that is open cannot be replaced.
-    const auto produce = [&](const EmitBytes &emit) {
-        std::ifstream in;
-        if (why = openForPass(old, in); why) return false;
-        Failure unread;
-        const EditCopy copy = copyWithEdits(streamReader(in, unread), plan, emit);
-        if (unread)
-            why = systemFailure(*unread.error, Problem::CopyUnreadable);
-        else if (copy == EditCopy::NotAsPlanned)
-            why = failureOf(Problem::NotAsPlanned);
-        return copy == EditCopy::Done && !unread;
-    };
-    Failure stored = saveKeyFile(old, produce, saved);
-    // The store says what became of the file; why the copy gave up is said
-    // unless the file changed under it.
-    if (!stored || !why || stored.problem == Problem::KeyFileBeingWritten) return stored;
-    return during(why, Step::SaveKeyFile, path, stored.fate);
-}
-
-void printChanges(const std::string &path, const KeyFileUnderEdit &old,
-                  const KeyFileEditPlan &plan) {
+void printChanges(const std::string &path, bool existed, const KeyFileEditPlan &plan) {
     using Kind = KeyFileEditPlan::Change::Kind;
     const bool same = changesNothing(plan);
-    std::cout << (same         ? "Nothing to change in "
-                  : old.exists ? "Changed "
-                               : "Made ")
+    std::cout << (same      ? "Nothing to change in "
+                  : existed ? "Changed "
+                            : "Made ")
               << shownPath(path) << (same ? ", which reads already:\n" : ":\n");
     for (const KeyFileEditPlan::Change &change : plan.changes)
         std::cout << "  line " << change.line << (change.kind == Kind::Added ? " (added): " : ": ")
@@ -182,30 +143,37 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     // Refused before the lock is taken, so that no lock file is left beside it.
     if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
         return reportFailure(program, misnamed);
-    KeyFileUnderEdit old;
-    if (const Failure opened = openKeyFileForEdit(path, old)) return reportFailure(program, opened);
-    return saveKeyEditsTo(old, path, edits, force, program);
+    LockedKeyFile locked;
+    if (const Failure refused = lockKeyFileForEdit(path, locked))
+        return reportFailure(program, refused);
+    return saveKeyEditsTo(std::move(locked), path, edits, force, program);
 }
 
-int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
-                   const std::vector<KeyEdit> &edits, bool force, const char *program) {
-    if (Failure misnamed = misnamedNewFile(path); misnamed && !old.exists && !force)
+int saveKeyEditsTo(LockedKeyFile locked, const std::string &path, const std::vector<KeyEdit> &edits,
+                   bool force, const char *program) {
+    const bool existed = keyFileExists(*locked);
+    const std::filesystem::path file = keyFilePath(*locked);
+    if (Failure misnamed = misnamedNewFile(path); misnamed && !existed && !force)
         return reportFailure(program, misnamed);
-    if (const Failure watched = watchKeyFile(old)) return reportFailure(program, watched);
     KeyFileEditPlan plan;
-    if (const Failure planned = planEdits(path, old, edits, plan))
-        return reportFailure(program, planned);
+    PlannedKeyFileSave planned;
+    const auto readPlan = [&](const ReadKeyFileBytes &bytes) {
+        plan = planKeyFileEdit(bytes, !existed, edits);
+    };
+    if (const Failure unplanned = planKeyFileSave(std::move(locked), readPlan, planned))
+        return reportFailure(program, unplanned);
     if (!force)
         if (const int refused = refuseBrokenBindings(plan.before, edits, path, program))
             return refused;
     SavedKeyFile saved;
+    // The save is over once it is committed, or here when nothing is to
+    // change: the next run need not wait while this one reports.
     if (!changesNothing(plan)) {
-        if (const Failure written = saveEditedFile(path, old, plan, saved))
+        if (const Failure written = commitKeyFileSave(std::move(planned), editedCopy(plan), saved))
             return reportFailure(program, written);
         noteChangeSaved(path);
     }
-    // The save is over: the next run need not wait while this one reports.
-    releaseKeyFile(old);
+    planned = PlannedKeyFileSave{};
     // Asked before the report, so that the reason of a write that fails in it
     // is the one kept.
     const std::size_t columns = outputColumns(stdout);
@@ -215,7 +183,7 @@ int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
         if (cut == 0 && !std::cout) cut = errno != 0 ? errno : EIO;
         return changed && cut != 0;
     };
-    printChanges(path, old, plan);
+    printChanges(path, existed, plan);
     if (saved.heldOpen)
         // Any program may hold it so: the game is only the likeliest.
         std::cout << wrappedText("Another program (perhaps the game) has the file open, so it "
@@ -238,7 +206,7 @@ int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
     // The doctor's verdict on the file as it now is; a file that cannot be
     // opened again is said to be so, never taken for a pipe.
     errno = 0;
-    std::ifstream content(old.path, std::ios::in | std::ios::binary);
+    std::ifstream content(file, std::ios::in | std::ios::binary);
     if (!content.is_open()) {
         const Failure unread = systemFailure(errno);
         return changed ? savedBut(unread, Problem::VerdictNotRead)

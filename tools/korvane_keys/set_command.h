@@ -31,8 +31,8 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 
 // The same for a key file opened and locked already (bind's, after its
 // questions); the lock is let go once the save is over.
-int saveKeyEditsTo(KeyFileUnderEdit &old, const std::string &path,
-                   const std::vector<KeyEdit> &edits, bool force, const char *program);
+int saveKeyEditsTo(LockedKeyFile locked, const std::string &path, const std::vector<KeyEdit> &edits,
+                   bool force, const char *program);
 
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();

@@ -5,7 +5,7 @@
 // byte-range locks meet. Writers are watched with a read lease: none can be
 // had while a program has the file open to write, and the system tells
 // (SIGIO) when one opens it.
-#include "tools/key_file_save/key_file_save.h"
+#include "tools/key_file_save/save_file_system.h"
 
 #include "tools/key_file/key_file_name.h"
 
@@ -75,6 +75,10 @@ struct WriterWatch {
         close(file);
     }
 };
+
+namespace platform_save {
+
+const bool watchEndsBeforeRename = false;
 
 fs::path lockFileNameOf(const fs::path &file) {
     // Beside the file the path names, links followed, so that a link and its
@@ -159,8 +163,6 @@ bool noWriterSince(const WriterWatch &watch) {
     if (leaseBroken) return false;
     return !watch.leased || fcntl(watch.file, F_GETLEASE) == F_RDLCK;
 }
-
-bool watchEndsBeforeRename() { return false; }
 
 Failure fileIdentity(const fs::path &file, KeyFileState &state) {
     struct stat status = {};
@@ -253,3 +255,5 @@ bool mustWriteInPlace(const fs::path &file, bool &heldOpen) {
     struct stat status = {};
     return stat(file.c_str(), &status) == 0 && status.st_nlink > 1;
 }
+
+} // namespace platform_save

@@ -5,7 +5,7 @@
 // lets go however its holder ends and which the Linux build's locks meet
 // under Wine. Writers are kept out by the share mode of a handle held on the
 // key file from before it is read to the save.
-#include "tools/key_file_save/key_file_save.h"
+#include "tools/key_file_save/save_file_system.h"
 
 #include "tools/file_kind/file_kind.h"
 #include "tools/file_kind/windows/final_path.h"
@@ -109,6 +109,11 @@ std::string linkTarget(const fs::path &link) {
 }
 
 } // namespace
+
+namespace platform_save {
+
+// A file that is open cannot be replaced.
+const bool watchEndsBeforeRename = true;
 
 fs::path lockFileNameOf(const fs::path &file) {
     // Beside the file that the path names, as the folder spells it, so that a
@@ -223,9 +228,6 @@ Failure watchWriters(const fs::path &file, std::shared_ptr<WriterWatch> &watchin
 
 bool noWriterSince(const WriterWatch &) { return true; }
 
-// A file that is open cannot be replaced.
-bool watchEndsBeforeRename() { return true; }
-
 Failure fileIdentity(const fs::path &file, KeyFileState &state) {
     HANDLE open = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -320,3 +322,5 @@ bool mustWriteInPlace(const fs::path &file, bool &heldOpen) {
     CloseHandle(open);
     return linked;
 }
+
+} // namespace platform_save

@@ -234,10 +234,10 @@ Failure commitReplacement(const StagedFile &staged, const FileIdentity *replacin
             return withFate(kept, Fate::SavedBut);
         }
         unlink(from);
-    } else if (replacing != nullptr && errno != EINVAL && errno != ENOSYS) {
-        return systemFailure(errno);
-    } else if (rename(from, to) != 0) {
-        return systemFailure(errno);
+    } else {
+        // Without an exchange (a file system that has none) a rename serves.
+        const bool noExchange = replacing == nullptr || errno == EINVAL || errno == ENOSYS;
+        if (!noExchange || rename(from, to) != 0) return systemFailure(errno);
     }
     if (flushFolder(staged.target, error)) return {};
     return notYetOnDisk(error);
