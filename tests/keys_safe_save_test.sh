@@ -274,6 +274,21 @@ cmp -s "$ini" "$work/d/copy" || fail "a lock held through another name: the file
 ls "$work" | grep -q '\.bak' && fail "a lock held through another name: a copy was left"
 release
 
+# A program that holds a write lease and ignores its break would make every
+# open of the file wait for the system's lease-break time: set says once
+# what it waits for, waits a few seconds, never for ever, and stops with the
+# file as it was.
+fresh
+cp "$ini" "$work/d/copy"
+hold lease "$ini"
+check "a lease not given up" 1 \
+  "another program holds the key file with a lease and does not let go of it" -- \
+  timeout 20 "$keys" set "$ini" Clutch=Ctrl
+grep -q "waiting up to 5 seconds for it to let go" "$work/err" || fail "a lease not given up: not said what it waits for"
+[ "$(grep -c waiting "$work/err")" -eq 1 ] || fail "a lease not given up: said more than once"
+release
+cmp -s "$ini" "$work/d/copy" || fail "a lease not given up: the file changed"
+
 # bind holds the lock from the moment it reads the file, all the while it
 # asks for keys, to its save.
 fresh

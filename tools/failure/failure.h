@@ -60,6 +60,8 @@ enum class Problem : unsigned char {
     WriterAtTheSave,
     OtherFileKeptAs,
     OtherLockHeld,
+    WaitingForLease,
+    LeaseNotGivenUp,
     // The save's own steps.
     StoppedBeforeSave,
     NameTaken,

@@ -104,6 +104,12 @@ constexpr ProblemText problemTexts[] = {
      "put back: it is kept as '{1}'; look at both, and run the command again if need be"},
     {Problem::OtherLockHeld, F,
      "another program holds a lock on the file; run the command again when it is done"},
+    {Problem::WaitingForLease, F,
+     "another program holds the key file with a lease; waiting up to 5 seconds for it to let "
+     "go"},
+    {Problem::LeaseNotGivenUp, F,
+     "another program holds the key file with a lease and does not let go of it; close that "
+     "program, or run the command again when it is done"},
     {Problem::StoppedBeforeSave, F, "stopped by Ctrl+C or a signal before the save"},
     {Problem::NameTaken, F, "{error}"},
     {Problem::ContentNotMade, F, "the new content could not be made"},

@@ -9,12 +9,16 @@
 
 #include "tools/key_file/key_file_name.h"
 
+#include "tools/console/console_text.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -234,6 +238,25 @@ Failure checkFolder(const fs::path &file, const struct stat &status) {
     return {};
 }
 
+// A program that holds a write lease on the file makes every open of it wait
+// until it lets go, or for the system's whole lease-break time (45 s by
+// default) if it ignores the break: opened without waiting, again for a few
+// seconds at most, said once.
+Failure waitWhileLeased(const fs::path &file) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (bool said = false;; said = true) {
+        const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+        // Any other error is told by the look that follows.
+        if (fd >= 0 || errno != EWOULDBLOCK) return {};
+        if (std::chrono::steady_clock::now() >= until) return failureOf(Problem::LeaseNotGivenUp);
+        if (!said)
+            writeText(stderr, "korvane-keys: " +
+                                  failureMessage(failureOf(Problem::WaitingForLease)) + "\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 } // namespace
 
 Failure checkEditable(const fs::path &path) {
@@ -241,6 +264,8 @@ Failure checkEditable(const fs::path &path) {
     const fs::path file = fileNamedBy(path);
     struct stat status = {};
     if (stat(file.c_str(), &status) != 0) return systemFailure(errno);
+    if (S_ISREG(status.st_mode))
+        if (Failure leased = waitWhileLeased(file)) return leased;
     if (access(file.c_str(), R_OK) != 0) return systemFailure(errno, Problem::Unreadable);
     // Root may write anything, so the write bits are asked of the file itself.
     if ((status.st_mode & 0222) == 0) return failureOf(Problem::ReadOnly);
