@@ -111,6 +111,18 @@ KORVANE_FAULT_NO_LEASE=1 KORVANE_FAULT_AT=fsync:1 \
   KORVANE_FAULT_RUN="touch -r '$ini' '$work/d/stamp' && cat '$work/d/other.copy' >'$ini' && touch -r '$work/d/stamp' '$ini'" \
   check "no lease, a same-size change with the same time" 1 "$being_written" -- faulty 0 set "$ini" FirstGear=F1
 cmp -s "$ini" "$work/d/other.copy" || fail "no lease, a same-size change with the same time: its change was lost"
+# Where no lease can be had, a program that has the file open to write is
+# still seen, as /proc shows it: the save stops with the file as it was.
+fresh
+mkfifo "$work/d/hold"
+python3 "$source/tests/hold_file.py" write "$ini" <"$work/d/hold" >"$work/d/held" &
+holder=$!
+exec 7>"$work/d/hold"
+until [ -s "$work/d/held" ]; do sleep 0.05; done
+KORVANE_FAULT_NO_LEASE=1 check "no lease, a writer with the file open" 1 "$being_written" -- faulty 0 set "$ini" Clutch=Ctrl
+exec 7>&-
+wait $holder
+cmp -s "$ini" "$sample" || fail "no lease, a writer with the file open: the file changed"
 # A program that opens the file to write at the rename itself: saved, but
 # that program's change is not in the file, exit 3.
 fresh

@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -67,11 +70,81 @@ struct flock lockedByte(short type) {
     return range;
 }
 
+// The mount that `path` is on (a file mounted onto another is a mount of
+// its own); 0 when the system does not tell.
+std::uint64_t mountOf(const fs::path &path) {
+    struct statx status = {};
+    if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &status) != 0) return 0;
+    return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
+}
+
+// The number after `key` on its line of an fdinfo text ("flags:\t0100002",
+// octal for flags), or false when it has none.
+// A small file of /proc, read with no stream that could throw on it.
+std::string procText(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+bool fdinfoField(const std::string &text, const std::string &key, int base, std::uint64_t &value) {
+    std::size_t at = text.rfind(key, 0) == 0 ? 0 : text.find("\n" + key);
+    if (at == std::string::npos) return false;
+    if (at != 0) ++at;
+    value = std::strtoull(text.c_str() + at + key.size(), nullptr, base);
+    return true;
+}
+
+// Whether a process this one may look into has the file (its mount and
+// inode) open to write, as /proc shows it: each descriptor's access mode,
+// mount and inode from fdinfo, never a stat through the descriptor's link,
+// which can hang on a network mount that is gone; O_PATH descriptors are no
+// opens. Unseen: other users' processes when not root, processes that
+// forbid the look, writes through a mapping after the close, other machines.
+bool writerSeen(std::uint64_t mount, std::uint64_t inode) {
+    DIR *processes = opendir("/proc");
+    if (processes == nullptr || mount == 0) {
+        if (processes != nullptr) closedir(processes);
+        return false;
+    }
+    const std::string self = std::to_string(getpid());
+    bool seen = false;
+    while (const dirent *process = readdir(processes)) {
+        const std::string pid = process->d_name;
+        if (seen || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        const std::string folder = "/proc/" + pid + "/fdinfo";
+        DIR *fds = opendir(folder.c_str());
+        if (fds == nullptr) continue;
+        while (const dirent *fd = readdir(fds)) {
+            if (fd->d_name[0] < '0' || fd->d_name[0] > '9') continue;
+            const std::string text = procText(folder + "/" + fd->d_name);
+            std::uint64_t flags = 0, mnt = 0, ino = 0;
+            if (!fdinfoField(text, "flags:", 8, flags) || !fdinfoField(text, "mnt_id:", 10, mnt) ||
+                !fdinfoField(text, "ino:", 10, ino))
+                continue;
+            const bool writes = (flags & O_ACCMODE) != O_RDONLY && !(flags & O_PATH);
+            if (writes && mnt == mount && ino == inode) {
+                seen = true;
+                break;
+            }
+        }
+        closedir(fds);
+    }
+    closedir(processes);
+    return seen;
+}
+
 } // namespace
 
 struct WriterWatch {
     int file = -1;
     bool leased = false;
+    std::uint64_t mount = 0; // where no lease is had: the file, to look for its writers
+    std::uint64_t inode = 0;
     ~WriterWatch() {
         if (file < 0) return;
         if (leased) fcntl(file, F_SETLEASE, F_UNLCK);
@@ -156,16 +229,24 @@ Failure watchWriters(const fs::path &file, std::shared_ptr<WriterWatch> &watchin
         return {};
     }
     // EAGAIN: a program has it open to write. Where no lease can be had (not
-    // the file's owner, a file system without leases), the file's identity,
-    // size, time and bytes, looked at again before the save, serve alone.
+    // the file's owner, a file system without leases), the writers /proc
+    // shows are looked for, now and before the commit, and the file's
+    // identity, size, time and bytes, looked at again before the save.
     if (errno == EAGAIN) return failureOf(Problem::KeyFileBeingWritten);
+    struct stat status = {};
+    if (fstat(watch->file, &status) == 0) {
+        watch->mount = mountOf(fileNamedBy(file));
+        watch->inode = status.st_ino;
+    }
+    if (writerSeen(watch->mount, watch->inode)) return failureOf(Problem::KeyFileBeingWritten);
     watching = watch;
     return {};
 }
 
 bool noWriterSince(const WriterWatch &watch) {
     if (leaseBroken) return false;
-    return !watch.leased || fcntl(watch.file, F_GETLEASE) == F_RDLCK;
+    if (!watch.leased) return !writerSeen(watch.mount, watch.inode);
+    return fcntl(watch.file, F_GETLEASE) == F_RDLCK;
 }
 
 Failure fileIdentity(const fs::path &file, KeyFileState &state) {
@@ -205,14 +286,6 @@ Failure checkFlags(const fs::path &file) {
     if (got && (flags & FS_IMMUTABLE_FL)) return failureOf(Problem::Immutable);
     if (got && (flags & FS_APPEND_FL)) return failureOf(Problem::AppendOnly);
     return {};
-}
-
-// The mount that `path` is on (a file mounted onto another is a mount of
-// its own); 0 when the system does not tell.
-std::uint64_t mountOf(const fs::path &path) {
-    struct statx status = {};
-    if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &status) != 0) return 0;
-    return (status.stx_mask & STATX_MNT_ID) ? status.stx_mnt_id : 0;
 }
 
 // What keeps the new file from taking the old one's place in its folder.
