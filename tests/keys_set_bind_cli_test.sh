@@ -171,7 +171,17 @@ rm "$work/empty/Korvaneconfig.ini"
 "$keys" bind "$work/empty/Korvaneconfig.ini" </dev/null >"$work/out" 2>"$work/err"
 [ $? -eq 1 ] && grep -q "^Stopped: nothing was saved" "$work/out" || fail "bind stopped in an empty folder: $(cat "$work/out" "$work/err")"
 [ -z "$(ls -A "$work/empty")" ] || fail "bind stopped in an empty folder: left $(ls -A "$work/empty" | tr '\n' ' ')"
-rmdir "$work/empty"
+# A key file a replace on Windows stopped half way left aside, alone: the
+# doctor names it, and set puts it back before its change.
+cp "$sample" "$work/empty/Korvaneconfig.ini.k3x9q0m2ab.old"
+check "the doctor, an aside copy" 1 "but Korvaneconfig.ini.k3x9q0m2ab.old is there: the key file itself" -- \
+  "$keys" "$work/empty/Korvaneconfig.ini"
+check "set, an aside copy" 0 "" -- "$keys" set "$work/empty/Korvaneconfig.ini" Clutch=Ctrl
+tr '\n' ' ' <"$work/out" | grep -q "^Put back .*Korvaneconfig.ini from Korvaneconfig.ini.k3x9q0m2ab.old" ||
+  fail "set, an aside copy: does not say it put it back"
+[ "$(ls -A "$work/empty")" = Korvaneconfig.ini ] && [ "$(bindings "$work/empty/Korvaneconfig.ini" | sed -n 3p)" = "Clutch=17" ] ||
+  fail "set, an aside copy: not put back with the change"
+rm -rf "$work/empty"
 # Allowed: a swap of two keys, the unused shift keys on W, and a change that
 # leaves a problem the file had already.
 printf 'Clutch=87\nFirstGear=49\nSecondGear=50\nThirdGear=51\nFourthGear=52\n' >"$work/w.ini"

@@ -200,6 +200,20 @@ wine "$keys" set Korvaneconfig.ini.txt Clutch=Ctrl >../lock.out 2>&1
 [ -z "$(ls -A)" ] || fail "a misnamed new file refused: left $(ls -A | tr '\n' ' ')"
 wine "$keys" bind Korvaneconfig.ini </dev/null >../lock.out 2>&1
 [ -z "$(ls -A)" ] || fail "bind stopped in an empty folder: left $(ls -A | tr '\n' ' ')"
+# An old file that a replace stopped half way left aside, alone (made here
+# as Windows' ReplaceFileW leaves it): the doctor names it, and the next set
+# puts it back before its change.
+cp "$sample" Korvaneconfig.ini.k3x9q0m2ab.old
+wine "$keys" Korvaneconfig.ini >../lock.out 2>&1
+tr -s '\r\n' ' ' <../lock.out | grep -qF "but Korvaneconfig.ini.k3x9q0m2ab.old is there: the key file itself, which a save stopped half way left aside" ||
+  { fail "an aside copy: the doctor does not name it"; cat ../lock.out >&2; }
+wine "$keys" set Korvaneconfig.ini Clutch=Ctrl >../lock.out 2>&1 || fail "an aside copy: set: exit status $?"
+tr -s '\r\n' ' ' <../lock.out | grep -qF "Put back Korvaneconfig.ini from Korvaneconfig.ini.k3x9q0m2ab.old" ||
+  { fail "an aside copy: set does not say it put it back"; cat ../lock.out >&2; }
+[ "$(ls -A)" = Korvaneconfig.ini ] && [ "$(code Clutch Korvaneconfig.ini)" = 17 ] &&
+  [ "$(code FirstGear Korvaneconfig.ini)" = "$(code FirstGear "$sample")" ] ||
+  fail "an aside copy: not put back with the change: $(ls -A | tr '\n' ' ')"
+rm -f Korvaneconfig.ini*
 cd .. && rmdir locks
 
 # The Linux build and this one on one file see each other's lock; and two

@@ -90,6 +90,7 @@ enum class Problem : unsigned char {
     MissingMisnamedBesideMany,
     MissingKeptBeside,
     MissingKeptBesideWritten,
+    MissingAsideBeside,
     // The simulator's run.
     LoaderSaid,
     NoDllMain,

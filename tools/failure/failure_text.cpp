@@ -150,6 +150,9 @@ constexpr ProblemText problemTexts[] = {
     {Problem::MissingKeptBesideWritten, F,
      "{error}, but {1} is there, a copy of it that korvane-keys kept (last written {3}): to put "
      "it back, rename the copy to {2}"},
+    {Problem::MissingAsideBeside, F,
+     "{error}, but {1} is there: the key file itself, which a save stopped half way left "
+     "aside; korvane-keys set or bind puts it back, or rename it to {2}"},
     {Problem::LoaderSaid, F, "{1}"},
     {Problem::NoDllMain, F, "plugin '{path}' has no DllMain"},
     {Problem::NoScript, F, "the plugin registered no script"},

@@ -1,5 +1,7 @@
 #include "tools/key_file/key_file_name.h"
 
+#include "tools/safe_write/safe_write.h"
+
 #include "config/key_file.h"
 #include "tools/console/console_text.h"
 #include "tools/key_file/ascii_case.h"
@@ -51,10 +53,10 @@ OwnFile ownFileOf(const std::string &name) {
     if (rest == lockSuffix) return OwnFile::Lock;
     if (rest == ".bak" || (rest.compare(0, 5, ".bak.") == 0 && allDigits(rest.substr(5))))
         return OwnFile::KeptCopy;
-    // "." PART ".tmp", the part one word.
-    if (rest.size() > 5 && rest.compare(rest.size() - 4, 4, ".tmp") == 0 &&
-        rest.find('.', 1) == rest.size() - 4)
-        return OwnFile::Temporary;
+    // "." PART ".tmp" or ".old", the part one word.
+    const bool onePart = rest.size() > 5 && rest.find('.', 1) == rest.size() - 4;
+    if (onePart && rest.compare(rest.size() - 4, 4, ".tmp") == 0) return OwnFile::Temporary;
+    if (onePart && rest.compare(rest.size() - 4, 4, asideSuffix) == 0) return OwnFile::Aside;
     return OwnFile::None;
 }
 
@@ -67,7 +69,7 @@ bool isMisnamedKeyFile(const std::string &name) {
 
 KeyFilesInFolder keyFilesIn(const std::string &folder) {
     KeyFilesInFolder files;
-    std::vector<std::pair<fs::file_time_type, std::string>> kept;
+    std::vector<std::pair<fs::file_time_type, std::string>> kept, aside;
     std::error_code error;
     // Names as UTF-8 on every system, as the command line gives them.
     for (fs::directory_iterator entry(fs::u8path(folder.empty() ? "." : folder), error), end;
@@ -81,11 +83,16 @@ KeyFilesInFolder keyFilesIn(const std::string &folder) {
             files.misnamed.push_back(entry->path().u8string());
         else if (ownFileOf(name) == OwnFile::KeptCopy)
             kept.emplace_back(entry->last_write_time(kindError), entry->path().u8string());
+        else if (ownFileOf(name) == OwnFile::Aside)
+            aside.emplace_back(entry->last_write_time(kindError), entry->path().u8string());
     }
     std::sort(files.found.begin(), files.found.end());
     std::sort(files.misnamed.begin(), files.misnamed.end());
-    std::sort(kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a > b; });
-    for (const auto &copy : kept) files.kept.push_back(copy.second);
+    for (const auto &[dated, paths] :
+         {std::pair{&kept, &files.kept}, std::pair{&aside, &files.aside}}) {
+        std::sort(dated->begin(), dated->end(), [](const auto &a, const auto &b) { return a > b; });
+        for (const auto &copy : *dated) paths->push_back(copy.second);
+    }
     return files;
 }
 
@@ -96,7 +103,10 @@ Failure missingKeyFile(const std::string &path, SystemError error) {
     const KeyFilesInFolder beside = keyFilesIn(path.substr(0, path.size() - name.size()));
     std::vector<std::string> names;
     for (const std::string &found : beside.misnamed) names.push_back(fileNameOf(found));
-    if (names.empty() && !beside.kept.empty()) {
+    if (!beside.aside.empty()) {
+        missing.problem = Problem::MissingAsideBeside;
+        missing.names = {fileNameOf(beside.aside.front()), keyFileName};
+    } else if (names.empty() && !beside.kept.empty()) {
         const std::string when = writtenAt(fs::u8path(beside.kept.front()));
         missing.problem =
             when.empty() ? Problem::MissingKeptBeside : Problem::MissingKeptBesideWritten;

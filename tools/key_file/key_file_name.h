@@ -18,10 +18,12 @@ inline constexpr char keyFileFolder[] = "the game's current folder, normally the
 bool isKeyFileName(const std::string &name);
 
 // The files korvane-keys itself puts beside a key file: its lock
-// (Korvaneconfig.ini.lock), a save's temporary (Korvaneconfig.ini.k3x9q0m2ab.tmp)
-// and the copies a save keeps (Korvaneconfig.ini.bak, .bak.1, ...). None of
-// them is a key file a player misnamed.
-enum class OwnFile : std::uint8_t { None, Lock, Temporary, KeptCopy };
+// (Korvaneconfig.ini.lock), a save's temporary (Korvaneconfig.ini.k3x9q0m2ab.tmp),
+// the old file that Windows' replace moves aside for a moment
+// (Korvaneconfig.ini.k3x9q0m2ab.old) and the copies a save keeps
+// (Korvaneconfig.ini.bak, .bak.1, ...). None of them is a key file a player
+// misnamed.
+enum class OwnFile : std::uint8_t { None, Lock, Temporary, Aside, KeptCopy };
 OwnFile ownFileOf(const std::string &name);
 
 inline constexpr char lockSuffix[] = ".lock";
@@ -35,16 +37,18 @@ bool isMisnamedKeyFile(const std::string &name);
 
 // The regular files of one folder that bear on the key file, as paths:
 // those of its name, in any case, and its near misses, sorted; and the
-// copies korvane-keys kept of a key file, the newest first. None when the
-// folder cannot be listed; `folder` empty for the current folder.
+// copies korvane-keys kept of a key file, and the old files a replace
+// stopped half way left aside, the newest first. None when the folder
+// cannot be listed; `folder` empty for the current folder.
 struct KeyFilesInFolder {
-    std::vector<std::string> found, misnamed, kept;
+    std::vector<std::string> found, misnamed, kept, aside;
 };
 KeyFilesInFolder keyFilesIn(const std::string &folder);
 
 // A key file that could not be opened as it is missing (`error`): the
-// system's error, said with the near misses beside it, or else the newest
-// copy korvane-keys kept of it (", but Korvaneconfig.ini.txt is there ...").
+// system's error, said with the old file a replace left aside, else the
+// near misses beside it, or else the newest copy korvane-keys kept of it
+// (", but Korvaneconfig.ini.txt is there ...").
 Failure missingKeyFile(const std::string &path, SystemError error);
 
 // A copy korvane-keys kept (`path`), found where the key file is not: what

@@ -23,6 +23,7 @@ struct KeyFileEdit {
     std::shared_ptr<WriterWatch> watch; // from the plan to the commit
     KeyFileState state;                 // as the watch found it
     std::uint64_t digest = 0;           // of the plan's reading
+    std::string putBackFrom;            // the old file put back from aside, if one was
 };
 
 void KeyFileEditEnd::operator()(KeyFileEdit *edit) const { delete edit; }
@@ -243,12 +244,21 @@ const SaveFileSystem &platformFileSystem() {
             std::error_code kept;
             fs::remove(file, kept);
         };
+        table.asideCopies = [](const fs::path &file) {
+            std::vector<fs::path> paths;
+            const std::string name = file.u8string();
+            for (const std::string &aside :
+                 keyFilesIn(name.substr(0, name.size() - fileNameOf(name).size())).aside)
+                paths.push_back(fs::u8path(aside));
+            return paths;
+        };
         return table;
     }();
     return files;
 }
 
 bool keyFileExists(const KeyFileEdit &edit) { return edit.exists; }
+const std::string &keyFilePutBackFrom(const KeyFileEdit &edit) { return edit.putBackFrom; }
 const fs::path &keyFilePath(const KeyFileEdit &edit) { return edit.path; }
 
 Failure lockKeyFileForEdit(const std::string &path, LockedKeyFile &locked) {
@@ -274,6 +284,16 @@ Failure lockKeyFileForEdit(const std::string &path, LockedKeyFile &locked,
     // opened only now: on Windows an open by a run that waits could stop the
     // holder's rename.
     if (Failure kind = checkKind(edit->path, edit->exists)) return changeRefused(*edit, kind);
+    // A replace stopped half way (Windows' moves the old file aside first)
+    // left the key file under its aside name alone: it goes back first.
+    if (!edit->exists)
+        if (const std::vector<fs::path> aside = files.asideCopies(edit->path); !aside.empty()) {
+            if (Failure back = files.commitNewFile(StagedFile{edit->path, aside.front()}))
+                return changeRefused(*edit, back);
+            edit->putBackFrom = aside.front().u8string();
+            if (Failure kind = checkKind(edit->path, edit->exists))
+                return changeRefused(*edit, kind);
+        }
     if (edit->exists) {
         if (Failure refused = files.checkEditable(edit->path)) return changeRefused(*edit, refused);
         if (Failure utf16 = savedAsUtf16(*edit)) return changeRefused(*edit, utf16);

@@ -5,7 +5,8 @@
 //      interleave their edits (lockKeyFileForEdit).
 //   2. Look: a file that may not, or cannot safely, be changed is refused
 //      before anything is written, what can be told without opening it even
-//      before the lock.
+//      before the lock; a key file that a replace stopped half way left
+//      under its aside name alone is put back.
 //   3. Watch: from before the file is read, any program that opens it to
 //      write is watched for (a read lease on Linux, a share mode on
 //      Windows), and which file it is, is noted (planKeyFileSave).
@@ -85,6 +86,9 @@ Failure lockKeyFileForEdit(const std::string &path, LockedKeyFile &locked,
 
 // Whether the key file was there when it was locked.
 bool keyFileExists(const KeyFileEdit &edit);
+// The old file that a replace stopped half way left aside, and that was put
+// back at the key file's name before anything else; empty for none.
+const std::string &keyFilePutBackFrom(const KeyFileEdit &edit);
 // The key file's path, to read it before the plan (bind's current keys).
 const std::filesystem::path &keyFilePath(const KeyFileEdit &edit);
 

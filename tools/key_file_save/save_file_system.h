@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct KeyFileLock;
 struct WriterWatch;
@@ -82,6 +83,9 @@ struct SaveFileSystem {
     std::function<Failure(const Path &target, const Path &from, const StillAsRead &stillAsRead)>
         overwriteInPlace;
     std::function<void(const Path &file)> remove;
+    // The old files a replace stopped half way left aside beside the key
+    // file, the newest first (OwnFile::Aside).
+    std::function<std::vector<Path>(const Path &file)> asideCopies;
 };
 
 // The platform's real table: its own part (posix/, windows/), and the safe

@@ -85,6 +85,7 @@ int runBind(const std::string &path, KeyPresses &presses, const char *program, b
     LockedKeyFile locked;
     if (const Failure refused = lockKeyFileForEdit(path, locked))
         return reportFailure(program, refused);
+    sayPutBack(*locked, path);
     const bool exists = keyFileExists(*locked);
     KeyBindings before;
     if (const Failure unread = currentBindings(path, *locked, before))

@@ -138,6 +138,15 @@ Failure misnamedNewFile(const std::string &path) {
     return misnamed;
 }
 
+void sayPutBack(const KeyFileEdit &edit, const std::string &path) {
+    if (const std::string &from = keyFilePutBackFrom(edit); !from.empty())
+        std::cout << wrappedText("Put back " + shownPath(path) + " from " +
+                                     escapedText(fileNameOf(from)) +
+                                     ", the key file itself, which a save stopped half way left "
+                                     "aside.",
+                                 outputColumns(stdout), 0);
+}
+
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
     // Refused before the lock is taken, so that no lock file is left beside it.
@@ -146,6 +155,7 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
     LockedKeyFile locked;
     if (const Failure refused = lockKeyFileForEdit(path, locked))
         return reportFailure(program, refused);
+    sayPutBack(*locked, path);
     return saveKeyEditsTo(std::move(locked), path, edits, force, program);
 }
 

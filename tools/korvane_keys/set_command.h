@@ -34,6 +34,9 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 int saveKeyEditsTo(LockedKeyFile locked, const std::string &path, const std::vector<KeyEdit> &edits,
                    bool force, const char *program);
 
+// Says that the key file was put back from aside, when it was.
+void sayPutBack(const KeyFileEdit &edit, const std::string &path);
+
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();
 

@@ -90,3 +90,8 @@ std::filesystem::path fileNamedBy(const std::filesystem::path &path);
 // The name of a temporary beside `file`: its name, a fresh random part, ".tmp".
 inline constexpr std::size_t temporarySuffixLength = 15; // ".k3x9q0m2ab.tmp"
 std::filesystem::path temporaryNameBeside(const std::filesystem::path &file);
+// The name the old file takes while Windows' replace moves it aside: its
+// name, a fresh random part, ".old". A replace stopped half way can leave the
+// file under it alone, with nothing at its own name.
+inline constexpr char asideSuffix[] = ".old";
+std::filesystem::path asideNameBeside(const std::filesystem::path &file);

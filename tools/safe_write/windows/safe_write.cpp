@@ -137,7 +137,7 @@ Failure commitReplacement(const StagedFile &staged, const FileIdentity *) {
     }
     // The old file goes aside under a fresh name, so that a replace that
     // fails half way can put it back.
-    const fs::path aside = temporaryNameBeside(staged.target);
+    const fs::path aside = asideNameBeside(staged.target);
     if (ReplaceFileW(staged.target.c_str(), staged.temporary.c_str(), aside.c_str(), 0, nullptr,
                      nullptr)) {
         DeleteFileW(aside.c_str());
