@@ -100,7 +100,7 @@ Failure tryLockKeyFile(const std::filesystem::path &name, const std::filesystem:
                        std::shared_ptr<KeyFileLock> &lock);
 Failure danglingLink(const std::filesystem::path &path);
 Failure checkWithoutOpening(const std::filesystem::path &file, bool &exists);
-Failure checkEditable(const std::filesystem::path &file);
+Failure checkEditable(const std::filesystem::path &path);
 Failure watchWriters(const std::filesystem::path &file, std::shared_ptr<WriterWatch> &watch);
 bool noWriterSince(const WriterWatch &watch);
 Failure fileIdentity(const std::filesystem::path &file, KeyFileState &state);

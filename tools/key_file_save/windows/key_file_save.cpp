@@ -295,7 +295,8 @@ Failure checkWithoutOpening(const fs::path &file, bool &exists) {
     return {};
 }
 
-Failure checkEditable(const fs::path &file) {
+Failure checkEditable(const fs::path &path) {
+    const fs::path &file = path;
     // First: a rename over a read-only file fails as over a held one.
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
