@@ -272,14 +272,6 @@ std::string quotedBytes(const std::string &bytes, bool complete, std::size_t wid
     return "\"" + shortenedText(escapedText(bytes) + (complete ? "" : "..."), width) + "\"";
 }
 
-// The key names in the line, but `except`, as "A", "A and B", "A, B and C".
-std::string namesInLine(const KeyLineReport &report, std::size_t except) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < keyNameCount; ++i)
-        if (i != except && report.nameAt[i] != notFound) names.emplace_back(keyNames[i].name);
-    return joinedList(names);
-}
-
 // Why a value text that the reader found no number in gives none.
 std::string whyNoNumber(const SeenLine &line) {
     const KeyLineReport &report = line.report;
@@ -342,7 +334,7 @@ std::string explainKeyLine(const SeenLine &line, const FileFacts &facts) {
     const KeyLineReport &report = line.report;
     const std::string name = keyNames[report.bindingIndex].name;
     std::string text = outcomeText(line, facts);
-    if (const std::string others = namesInLine(report, report.bindingIndex); !others.empty())
+    if (const std::string others = keyNamesInLine(report, report.bindingIndex); !others.empty())
         text += "; the line also names " + others + ", but " + name +
                 " comes first in the reader's order";
     bool complete = false;
@@ -368,7 +360,7 @@ std::string explainNoKeyLine(const SeenLine &line) {
 std::string explainPastEnd(const SeenLine &line, const FileFacts &facts) {
     std::string text =
         "not read: the 0x1A byte on line " + std::to_string(facts.ctrlZLine) + " ended the file";
-    if (const std::string names = namesInLine(line.report, keyNameCount); !names.empty())
+    if (const std::string names = keyNamesInLine(line.report, keyNameCount); !names.empty())
         text += " (this line names " + names + ")";
     return text;
 }
@@ -388,7 +380,7 @@ std::string explainLine(const SeenLine &line, const FileFacts &facts) {
 
 bool foldable(const SeenLine &line) {
     const KeyLineReport &report = line.report;
-    if (report.pastEnd) return namesInLine(report, keyNameCount).empty();
+    if (report.pastEnd) return keyNamesInLine(report, keyNameCount).empty();
     // A name in the wrong case is worth its line, when it stands before an "=".
     return report.bindingIndex == keyNameCount && report.lineEnd != LineEnd::CtrlZ &&
            (line.view.wrongCase == keyNameCount || !report.valueAfterEquals);

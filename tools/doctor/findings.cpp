@@ -41,17 +41,10 @@ std::string enclosingWord(const SeenLine &line) {
     return bytes.substr(start, end - start);
 }
 
-std::size_t namesInLine(const KeyLineReport &report) {
+std::size_t keyNameCountIn(const KeyLineReport &report) {
     std::size_t count = 0;
     for (const std::uint64_t at : report.nameAt) count += at != notFound;
     return count;
-}
-
-std::string namesText(const KeyLineReport &report) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < keyNameCount; ++i)
-        if (report.nameAt[i] != notFound) names.emplace_back(keyNames[i].name);
-    return joinedList(names);
 }
 
 // The value text's first word, as a player would write a key: "Shift" in
@@ -100,7 +93,7 @@ void notePastEnd(Findings &findings, const SeenLine &line, const FileFacts &fact
     for (std::size_t i = 0; i < keyNameCount; ++i)
         if (report.nameAt[i] != notFound)
             noteMistake(findings, Mistake::NamesPastCtrlZ, report.number, i);
-    if (namesInLine(report) > 0)
+    if (keyNameCountIn(report) > 0)
         findingFor(findings, Mistake::NamesPastCtrlZ).ctrlZLine = facts.ctrlZLine;
 }
 
@@ -124,11 +117,11 @@ void findLineMistakes(Findings &findings, const SeenLine &line, const FileFacts 
         detail.sets = true;
         detail.value = report.value;
     }
-    if (sets && namesInLine(report) > 1) {
+    if (sets && keyNameCountIn(report) > 1) {
         KeyDetail &detail = noteMistake(findings, Mistake::SeveralNames, report.number, key);
         detail.sets = true;
         detail.value = report.value;
-        detail.text = namesText(report);
+        detail.text = keyNamesInLine(report, keyNameCount);
     }
     if (valueCut(report)) {
         KeyDetail &detail = noteMistake(findings, Mistake::ValueCutByCtrlZ, report.number, key);

@@ -164,3 +164,10 @@ void takeFileBytes(FileFacts &facts, const char *bytes, std::size_t count) {
     const std::size_t wanted = encodingSample - std::min(encodingSample, facts.start.size());
     facts.start.append(bytes, std::min(wanted, count));
 }
+
+std::string keyNamesInLine(const KeyLineReport &report, std::size_t except) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < keyNameCount; ++i)
+        if (i != except && report.nameAt[i] != notFound) names.emplace_back(keyNames[i].name);
+    return joinedList(names);
+}

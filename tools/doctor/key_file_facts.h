@@ -107,3 +107,7 @@ bool noteAfterNumber(const SeenLine &line);
 // A line that tries to set its key and binds nothing: it names the key and
 // has an "=", and is not a note.
 bool triesAndFails(const SeenLine &line);
+
+// The key names in the line, but `except` (keyNameCount: none left out), as
+// "A", "A and B", "A, B and C".
+std::string keyNamesInLine(const KeyLineReport &report, std::size_t except);
