@@ -48,12 +48,14 @@ struct Digest {
 
 // One of the save's readings of the old file: its bytes, digested as they
 // go, and the error of a read that failed. What its reader leaves unread
-// (past a 0x1A byte, say) is digested too, so that two readings compare.
+// (past a 0x1A byte, say) is digested too, so that two readings compare. A
+// file not made yet, never opened, reads as empty.
 struct Reading {
     std::ifstream in;
     Digest digest;
     int error = 0;
     std::size_t read(char *buffer, std::size_t size) {
+        if (!in.is_open()) return 0;
         errno = 0;
         const std::size_t got = readKeyFileChunk(in, buffer, size);
         if (got == 0 && in.bad() && error == 0) error = errno != 0 ? errno : EIO;
@@ -313,15 +315,12 @@ Failure planKeyFileSave(LockedKeyFile locked, const ReadForPlan &read,
     if (Failure state = files.identity(edit.path, edit.state)) return changeRefused(edit, state);
     // Made or removed since it was looked at: the plan would not fit.
     if (edit.state.exists != edit.exists) return changeRefused(edit, beingWritten());
-    // 4. A file not made yet reads as empty.
+    // 4.
     Reading reading;
     if (edit.exists)
         if (Failure unread = files.openToRead(edit.path, reading.in))
             return during(unread, Step::ReadKeyFile, edit.name);
-    if (edit.exists)
-        read(reading.bytes());
-    else
-        read([](char *, std::size_t) { return std::size_t{0}; });
+    read(reading.bytes());
     reading.finish();
     if (reading.error != 0)
         return during(systemFailure(reading.error), Step::ReadKeyFile, edit.name);
@@ -342,8 +341,7 @@ Failure commitKeyFileSave(PlannedKeyFileSave planned, const CopyWithEdits &copy,
     const auto produce = [&](const EmitBytes &emit) {
         if (edit.exists)
             if (Failure unread = files.openToRead(edit.path, reading.in)) return !(gaveUp = unread);
-        const ReadKeyFileBytes none = [](char *, std::size_t) { return std::size_t{0}; };
-        gaveUp = copy(edit.exists ? reading.bytes() : none, emit);
+        gaveUp = copy(reading.bytes(), emit);
         if (!gaveUp) reading.finish();
         if (!gaveUp && reading.error != 0)
             gaveUp = systemFailure(reading.error, Problem::CopyUnreadable);

@@ -79,13 +79,9 @@ bool chooseKey(KeyPresses &presses, const KeyBindings &before, const KeyBindings
 } // namespace
 
 int runBind(const std::string &path, KeyPresses &presses, const char *program, bool force) {
-    // Refused before the lock is taken, so that no lock file is left beside it.
-    if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
-        return reportFailure(program, misnamed);
     LockedKeyFile locked;
-    if (const Failure refused = lockKeyFileForEdit(path, locked))
+    if (const Failure refused = lockForEdit(path, force, locked))
         return reportFailure(program, refused);
-    sayPutBack(*locked, path);
     const bool exists = keyFileExists(*locked);
     KeyBindings before;
     if (const Failure unread = currentBindings(path, *locked, before))

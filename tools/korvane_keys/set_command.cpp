@@ -138,24 +138,24 @@ Failure misnamedNewFile(const std::string &path) {
     return misnamed;
 }
 
-void sayPutBack(const KeyFileEdit &edit, const std::string &path) {
-    if (const std::string &from = keyFilePutBackFrom(edit); !from.empty())
+Failure lockForEdit(const std::string &path, bool force, LockedKeyFile &locked) {
+    // Refused before the lock is taken, so that no lock file is made beside it.
+    if (Failure misnamed = misnamedNewFile(path); misnamed && !force) return misnamed;
+    if (Failure refused = lockKeyFileForEdit(path, locked)) return refused;
+    if (const std::string &from = keyFilePutBackFrom(*locked); !from.empty())
         std::cout << wrappedText("Put back " + shownPath(path) + " from " +
                                      escapedText(fileNameOf(from)) +
                                      ", the key file itself, which a save stopped half way left "
                                      "aside.",
                                  outputColumns(stdout), 0);
+    return {};
 }
 
 int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, bool force,
                  const char *program) {
-    // Refused before the lock is taken, so that no lock file is left beside it.
-    if (Failure misnamed = misnamedNewFile(path); misnamed && !force)
-        return reportFailure(program, misnamed);
     LockedKeyFile locked;
-    if (const Failure refused = lockKeyFileForEdit(path, locked))
+    if (const Failure refused = lockForEdit(path, force, locked))
         return reportFailure(program, refused);
-    sayPutBack(*locked, path);
     return saveKeyEditsTo(std::move(locked), path, edits, force, program);
 }
 

@@ -34,8 +34,10 @@ int saveKeyEdits(const std::string &path, const std::vector<KeyEdit> &edits, boo
 int saveKeyEditsTo(LockedKeyFile locked, const std::string &path, const std::vector<KeyEdit> &edits,
                    bool force, const char *program);
 
-// Says that the key file was put back from aside, when it was.
-void sayPutBack(const KeyFileEdit &edit, const std::string &path);
+// Locks the key file at `path` for set or bind (lockKeyFileForEdit), a
+// misnamed new file refused first unless `force`, and says so when the key
+// file was put back from aside.
+Failure lockForEdit(const std::string &path, bool force, LockedKeyFile &locked);
 
 // The mistake of giving "help" where the key file goes, with both cures.
 std::string helpAsFile();
